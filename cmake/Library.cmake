@@ -1,0 +1,97 @@
+# The SDK library, built twice from the same sources:
+#   SDKVESKDLL        the shipped library (bin/SDKVESKDLL.dll, lib/libSDKVESKDLL.so),
+#                     sleeping with the platform's sleep;
+#   sdk_testing       the same library for the tests (tests/, same file name),
+#                     with the sleep seam recording into the test driver's log
+#                     and, natively, ASan and UBSan;
+#   sdk_core_static   the test build as a static library, for tests of the
+#                     internal routines.
+file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/control/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/acquisition/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/processing/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/render/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/autoset/*.cpp)
+# Drawing stand-ins: *_win32.cpp on Windows, *_posix.cpp elsewhere.
+if(WIN32)
+    file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*_win32.cpp)
+else()
+    file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*_posix.cpp)
+    find_package(PNG REQUIRED)
+endif()
+
+function(sdk_add_core_objects name)
+    add_library(${name} OBJECT ${SDK_CORE_SOURCES} ${SDK_PLATFORM_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC sdk_flags)
+    if(NOT WIN32)
+        target_link_libraries(${name} PUBLIC PNG::PNG)
+    endif()
+endfunction()
+
+function(sdk_link_library_platform target)
+    if(WIN32)
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
+        set_target_properties(${target} PROPERTIES PREFIX "")
+        target_link_options(${target} PRIVATE -Wl,--kill-at)
+        # The driver import first: its entries are bound by ordinal only.
+        target_link_libraries(${target} PRIVATE sdk_driver_import gdi32 sdk_static_runtime)
+    else()
+        target_link_options(${target} PRIVATE
+            -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/SDKVESKDLL.map -Wl,-Bsymbolic-functions)
+        set_target_properties(${target} PROPERTIES
+            LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/SDKVESKDLL.map
+            BUILD_RPATH "\$ORIGIN" INSTALL_RPATH "\$ORIGIN")
+    endif()
+endfunction()
+
+sdk_add_core_objects(sdk_core_shipped)
+add_library(SDKVESKDLL SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_system.cpp)
+target_link_libraries(SDKVESKDLL PRIVATE sdk_core_shipped)
+target_include_directories(SDKVESKDLL PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+target_include_directories(SDKVESKDLL PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(SDKVESKDLL PRIVATE sdk_flags)
+if(NOT WIN32)
+    target_link_libraries(SDKVESKDLL PRIVATE PNG::PNG sdk_driver_import)
+    set_target_properties(SDKVESKDLL PROPERTIES
+        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
+sdk_link_library_platform(SDKVESKDLL)
+
+if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH)
+    add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)
+    sdk_make_driver_library(fake_driver ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.def)
+    target_include_directories(fake_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake ${CMAKE_SOURCE_DIR}/include)
+    target_link_libraries(fake_driver PRIVATE sdk_flags sdk_sanitize)
+    set_target_properties(fake_driver PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR} LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
+
+    sdk_add_core_objects(sdk_core_testing)
+    target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
+    target_include_directories(sdk_core_testing PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake)
+
+    add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    target_link_libraries(sdk_testing PRIVATE sdk_core_testing)
+    target_link_libraries(sdk_testing PUBLIC fake_driver)
+    target_include_directories(sdk_testing PUBLIC ${CMAKE_SOURCE_DIR}/include)
+    sdk_link_library_platform(sdk_testing)
+    set_target_properties(sdk_testing PROPERTIES OUTPUT_NAME SDKVESKDLL
+        RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR} LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
+
+    add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
+    if(WIN32)
+        target_link_libraries(sdk_core_static PUBLIC sdk_driver_import gdi32)
+    endif()
+
+    # Plain implementations of the hot routines, written exactly as the rules
+    # read, that the fast paths must match output for output (tests, benchmarks).
+    file(GLOB SDK_REFERENCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/reference/*.cpp)
+    if(SDK_REFERENCE_SOURCES)
+        add_library(sdk_reference STATIC ${SDK_REFERENCE_SOURCES})
+        target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
+                                                        ${CMAKE_SOURCE_DIR}/include)
+        target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
+    endif()
+endif()

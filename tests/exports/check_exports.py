@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Checks the built library's binary boundary.
+
+  check_exports.py pe  SDKVESKDLL.dll    Windows DLL: read from its PE tables
+  check_exports.py elf libSDKVESKDLL.so  native library: read with nm / readelf
+
+Exports: exactly the names of include/SDKVESKDLL.def (plus, natively, the
+drawing surfaces of the public surface header), undecorated. Imports (PE): the
+driver DSOVESKUSB.dll by ordinal only, waits through KERNEL32 Sleep, drawing
+through the five GDI32 calls, nothing from the compiler's runtime DLLs.
+"""
+import os
+import re
+import struct
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DRIVER_ORDINALS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 22, 23, 25, 102}
+GDI_CALLS = {"CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}
+SYSTEM_DLLS = {"kernel32.dll", "gdi32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll"}
+
+
+def expected_exports():
+    names = []
+    with open(os.path.join(ROOT, "include", "SDKVESKDLL.def")) as f:
+        in_exports = False
+        for line in f:
+            line = line.split(";")[0].strip()
+            if line == "EXPORTS":
+                in_exports = True
+            elif in_exports and line:
+                names.append(line.split("@")[0])
+    return set(names)
+
+
+class Pe:
+    def __init__(self, path):
+        self.data = open(path, "rb").read()
+        pe = struct.unpack_from("<I", self.data, 0x3C)[0]
+        assert self.data[pe:pe + 4] == b"PE\0\0", "not a PE file"
+        machine, nsect, _, _, _, optsize, _ = struct.unpack_from("<HHIIIHH", self.data, pe + 4)
+        assert machine == 0x14C, "not an i386 image: machine %#x" % machine
+        opt = pe + 24
+        assert struct.unpack_from("<H", self.data, opt)[0] == 0x10B, "not PE32"
+        self.dirs = [struct.unpack_from("<II", self.data, opt + 96 + 8 * i) for i in range(16)]
+        self.sections = []
+        for i in range(nsect):
+            s = opt + optsize + 40 * i
+            vsize, va, rawsize, rawptr = struct.unpack_from("<IIII", self.data, s + 8)
+            self.sections.append((va, max(vsize, rawsize), rawptr))
+
+    def off(self, rva):
+        for va, size, raw in self.sections:
+            if va <= rva < va + size:
+                return raw + rva - va
+        raise ValueError("rva %#x outside every section" % rva)
+
+    def u32(self, rva):
+        return struct.unpack_from("<I", self.data, self.off(rva))[0]
+
+    def cstr(self, rva):
+        o = self.off(rva)
+        return self.data[o:self.data.index(b"\0", o)].decode()
+
+    def exports(self):
+        rva, size = self.dirs[0]
+        if not size:
+            return []
+        o = self.off(rva)
+        nnames = struct.unpack_from("<I", self.data, o + 24)[0]
+        names = struct.unpack_from("<I", self.data, o + 32)[0]
+        return [self.cstr(self.u32(names + 4 * i)) for i in range(nnames)]
+
+    def imports(self):
+        rva, size = self.dirs[1]
+        result = {}
+        while True:
+            lookup, _, _, name, thunks = struct.unpack_from("<IIIII", self.data, self.off(rva))
+            if not name:
+                return result
+            entries = []
+            t = lookup or thunks
+            while True:
+                v = self.u32(t)
+                if not v:
+                    break
+                entries.append(v & 0xFFFF if v & 0x80000000 else self.cstr(v + 2))
+                t += 4
+            result[self.cstr(name)] = entries
+            rva += 20
+
+
+def check_pe(path, failures):
+    pe = Pe(path)
+    exports = pe.exports()
+    for name in exports:
+        if name.startswith("_") or "@" in name:
+            failures.append("decorated export: " + name)
+    missing = expected_exports() - set(exports)
+    extra = set(exports) - expected_exports()
+    if missing:
+        failures.append("missing exports: " + ", ".join(sorted(missing)))
+    if extra:
+        failures.append("unexpected exports: " + ", ".join(sorted(extra)))
+    imports = {k.lower(): (k, v) for k, v in pe.imports().items()}
+    driver = imports.get("dsoveskusb.dll")
+    if not driver:
+        failures.append("no import of DSOVESKUSB.dll")
+    else:
+        named = [e for e in driver[1] if isinstance(e, str)]
+        if named:
+            failures.append("driver entries imported by name: " + ", ".join(named))
+        unknown = [e for e in driver[1] if isinstance(e, int) and e not in DRIVER_ORDINALS]
+        if unknown:
+            failures.append("unknown driver ordinals: %s" % unknown)
+    if "Sleep" not in imports.get("kernel32.dll", ("", []))[1]:
+        failures.append("KERNEL32 Sleep is not imported")
+    gdi = set(imports.get("gdi32.dll", ("", []))[1])
+    if gdi - GDI_CALLS:
+        failures.append("unexpected GDI32 imports: %s" % sorted(gdi - GDI_CALLS))
+    for dll in imports:
+        if dll != "dsoveskusb.dll" and dll not in SYSTEM_DLLS and not dll.startswith("api-ms-win-"):
+            failures.append("imports a DLL that a bare Windows machine lacks: " + imports[dll][0])
+    print("exports (%d): %s" % (len(exports), " ".join(exports)))
+    for k, (name, entries) in sorted(imports.items()):
+        print("imports %s: %s" % (name, " ".join(str(e) for e in entries)))
+
+
+def check_elf(path, failures):
+    out = subprocess.run(["nm", "-D", "--defined-only", path], check=True,
+                         capture_output=True, text=True).stdout
+    exports = {line.split()[-1] for line in out.splitlines() if line.split()[1:2] in (["T"], ["W"], ["D"], ["B"], ["R"])}
+    missing = expected_exports() - exports
+    extra = {e for e in exports - expected_exports() if not e.startswith("sdkSurface")}
+    if missing:
+        failures.append("missing exports: " + ", ".join(sorted(missing)))
+    if extra:
+        failures.append("unexpected exports: " + ", ".join(sorted(extra)))
+    dyn = subprocess.run(["readelf", "-d", path], check=True, capture_output=True, text=True).stdout
+    if "[libDSOVESKUSB.so]" not in dyn:
+        failures.append("libDSOVESKUSB.so is not a needed library")
+    print("exports (%d): %s" % (len(exports), " ".join(sorted(exports))))
+
+
+def main():
+    kind, path = sys.argv[1], sys.argv[2]
+    failures = []
+    (check_pe if kind == "pe" else check_elf)(path, failures)
+    for f in failures:
+        print("FAIL: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
