@@ -12,11 +12,14 @@ file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/processing/*.cpp
     ${CMAKE_SOURCE_DIR}/src/render/*.cpp
     ${CMAKE_SOURCE_DIR}/src/autoset/*.cpp)
-# Drawing stand-ins: *_win32.cpp on Windows, *_posix.cpp elsewhere.
+# Platform layer: portable files everywhere, *_win32.cpp on Windows only,
+# *_posix.cpp elsewhere; the sleep seam (sleep_*.cpp) is chosen per library.
+file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/sleep_[^/]*\\.cpp$")
 if(WIN32)
-    file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*_win32.cpp)
+    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 else()
-    file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*_posix.cpp)
+    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
     find_package(PNG REQUIRED)
 endif()
 
@@ -24,6 +27,8 @@ function(sdk_add_core_objects name)
     add_library(${name} OBJECT ${SDK_CORE_SOURCES} ${SDK_PLATFORM_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC sdk_flags)
+    # Lets the linker drop what the shipped library does not reach.
+    target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
     if(NOT WIN32)
         target_link_libraries(${name} PUBLIC PNG::PNG)
     endif()
@@ -33,16 +38,43 @@ function(sdk_link_library_platform target)
     if(WIN32)
         target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
         set_target_properties(${target} PROPERTIES PREFIX "")
-        target_link_options(${target} PRIVATE -Wl,--kill-at)
+        target_link_options(${target} PRIVATE -Wl,--kill-at -Wl,--gc-sections)
         # The driver import first: its entries are bound by ordinal only.
         target_link_libraries(${target} PRIVATE sdk_driver_import gdi32 sdk_static_runtime)
     else()
         target_link_options(${target} PRIVATE
-            -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/SDKVESKDLL.map -Wl,-Bsymbolic-functions)
+            -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/SDKVESKDLL.map -Wl,-Bsymbolic-functions
+            -Wl,--gc-sections)
         set_target_properties(${target} PROPERTIES
             LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/SDKVESKDLL.map
             BUILD_RPATH "\$ORIGIN" INSTALL_RPATH "\$ORIGIN")
     endif()
+endfunction()
+
+# What a program links to use a library target. Natively the library itself.
+# On Windows an import library made by dlltool from the module definition:
+# its symbols keep their __stdcall decoration (name@N), so C and C++ callers
+# link against them, while the names it imports are the undecorated exports.
+# (The linker's own import library of a --kill-at DLL lacks the decoration.)
+function(sdk_add_link_interface interface target)
+    add_library(${interface} INTERFACE)
+    if(WIN32)
+        get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+        if(NOT dir)
+            set(dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        endif()
+        set(implib ${dir}/libSDKVESKDLL.dll.a)
+        set_target_properties(${target} PROPERTIES ARCHIVE_OUTPUT_NAME SDKVESKDLL_linker)
+        add_custom_command(OUTPUT ${implib}
+            COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def -l ${implib} -k
+            DEPENDS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def ${target})
+        add_custom_target(${interface}_implib DEPENDS ${implib})
+        add_dependencies(${interface} ${interface}_implib)
+        target_link_libraries(${interface} INTERFACE ${implib})
+    else()
+        target_link_libraries(${interface} INTERFACE ${target})
+    endif()
+    target_include_directories(${interface} INTERFACE ${CMAKE_SOURCE_DIR}/include)
 endfunction()
 
 sdk_add_core_objects(sdk_core_shipped)
@@ -58,14 +90,15 @@ if(NOT WIN32)
         VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 endif()
 sdk_link_library_platform(SDKVESKDLL)
+sdk_add_link_interface(sdk_library SDKVESKDLL)
 
 if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH)
     add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)
     sdk_make_driver_library(fake_driver ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.def)
     target_include_directories(fake_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(fake_driver PRIVATE sdk_flags sdk_sanitize)
-    set_target_properties(fake_driver PROPERTIES
-        RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR} LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
+    set_target_properties(fake_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR}
+        LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR} ARCHIVE_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
 
     sdk_add_core_objects(sdk_core_testing)
     target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
@@ -77,7 +110,10 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH)
     target_include_directories(sdk_testing PUBLIC ${CMAKE_SOURCE_DIR}/include)
     sdk_link_library_platform(sdk_testing)
     set_target_properties(sdk_testing PROPERTIES OUTPUT_NAME SDKVESKDLL
-        RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR} LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
+        RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR} LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR}
+        ARCHIVE_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
+    sdk_add_link_interface(sdk_testing_library sdk_testing)
+    target_link_libraries(sdk_testing_library INTERFACE fake_driver)
 
     add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
     target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
