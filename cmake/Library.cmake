@@ -92,7 +92,7 @@ endif()
 sdk_link_library_platform(SDKVESKDLL)
 sdk_add_link_interface(sdk_library SDKVESKDLL)
 
-if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH)
+if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)
     sdk_make_driver_library(fake_driver ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.def)
     target_include_directories(fake_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake ${CMAKE_SOURCE_DIR}/include)
