@@ -1,21 +1,39 @@
-/*
- * SDKVESKDLL: the oscilloscope SDK for a two-channel USB storage oscilloscope.
+/**
+ * @file SDKVESKDLL.h
+ * @brief SDKVESKDLL: the oscilloscope SDK for a two-channel USB storage oscilloscope.
  *
- * One flat C interface: the records that cross the boundary and the 23 exports.
- * On 32-bit Windows the exports are __stdcall with undecorated names; every
+ * One flat C interface: the records that cross the boundary and the 23 exports,
+ * with a function-pointer type for each export for programs that load the
+ * library at run time.
+ *
+ * @par Calling convention
+ * On 32-bit Windows the exports are `__stdcall` with undecorated names; every
  * integer argument takes one 4-byte stack slot, a 16-bit code is read from the
  * low 16 bits of its slot and a one-byte flag from the low 8 bits. Natively the
  * same names, records and argument lists use the platform's calling convention.
  *
- * Ownership: the application owns every record and buffer and passes them on
- * each call; the library keeps no pointer beyond the call.
+ * @par Driver
+ * The library does not speak to the USB hardware itself: every instrument
+ * operation goes through the instrument's driver library, `DSOVESKUSB.dll`
+ * (imported by ordinal) or natively `libDSOVESKUSB.so` (any library exporting
+ * the driver entries; the SDK ships a simulated instrument that does).
  *
- * Threads: the library starts no threads and takes no locks. Its module state
- * (the poll cycle's alternate phase and auto-poll count, the interpolation's
- * coefficient table) is shared by all callers, so the poll cycle
- * (sdGetData, sdGetScrollData) runs on one thread at a time, and
- * sdChannelDataBuffer and sdAutoset never run on two threads at once. A record
- * belongs to the call that holds it: some calls write into it.
+ * @par Ownership
+ * The application owns every record and buffer and passes them on each call;
+ * the library keeps no pointer beyond the call.
+ *
+ * @par Threads
+ * The library starts no threads and takes no locks. Its module state (the poll
+ * cycle's alternate phase and auto-poll count, the interpolation's coefficient
+ * table) is shared by all callers and all instruments, so the poll cycle
+ * (sdGetData(), sdGetScrollData()) runs on one thread at a time, and
+ * sdChannelDataBuffer() and sdAutoset() never run on two threads at once. A
+ * record belongs to the call that holds it: some calls write into it.
+ *
+ * @par Failures
+ * Arguments are not validated; each function states the limits its caller
+ * respects. A failing driver call is reported only through the result handed
+ * back, where a result is handed back at all.
  *
  * Compiles as C99 and as C++.
  */
@@ -29,12 +47,15 @@
 #include <windows.h>
 #endif
 
+/** @name Version of this header and the library it belongs to
+ *  @{ */
 #define SDKVESKDLL_VERSION_MAJOR 1
 #define SDKVESKDLL_VERSION_MINOR 0
 #define SDKVESKDLL_VERSION_PATCH 0
 #define SDKVESKDLL_VERSION_STRING "1.0.0"
+/** @} */
 
-/* Calling convention of every export. */
+/** Calling convention of every export (`__stdcall` on 32-bit Windows). */
 #if defined(_WIN32) && !defined(_WIN64)
 #define SDK_CALL __stdcall
 #else
@@ -61,8 +82,13 @@
 extern "C" {
 #endif
 
-/* The drawing target of the drawing exports. On Windows a GDI device context;
- * natively a drawing surface of the SDK's own (SDKVESKDLL_surface.h). */
+/**
+ * The drawing target of the drawing exports. On Windows a GDI device context
+ * (`HDC`); natively a drawing surface of the SDK's own (SDKVESKDLL_surface.h).
+ * The drawing exports create, select and delete their pens within the call and
+ * select back what each pen displaced; they never clear, draw text or change
+ * any other setting of the target.
+ */
 #if defined(_WIN32)
 typedef HDC SdkDeviceContext;
 #else
@@ -70,71 +96,88 @@ typedef struct SdkSurface *SdkDeviceContext;
 #endif
 
 /* ------------------------------------------------------------------ records */
+/**
+ * @defgroup records Records and buffers
+ * Plain records of 16-bit fields (RollTiming: four doubles), no padding, owned
+ * by the application.
+ * @{
+ */
 
-/* Acquisition settings. Values not listed pass to the driver as they are. */
+/**
+ * Acquisition settings. Values not listed pass to the driver as they are.
+ *
+ * Written by the library: `RecordLength` holds the driver's record-length code
+ * (0 = 10K, 1 = 32K) for the length of each driver call that takes the record
+ * and the application's value again when the call returns; alternate trigger
+ * mode writes `TriggerSource` and `ChannelMode` (sdGetData()); sdAutoset()
+ * writes several fields.
+ */
 typedef struct AcquisitionSettings {
-    uint16_t TriggerSource;    /* 0 channel 1, 1 channel 2; 2 told apart by the rate rules */
-    uint16_t ChannelMode;      /* 2 both channels; alternate mode writes 0, 2 or 3 */
-    uint16_t TimeBase;         /* 0 (4 ns/div) .. 24 (0.4 s/div); above 24: each routine's default */
-    uint16_t TriggerPosition;  /* percent of the record, 0..100 */
-    uint16_t RecordLength;     /* 10 = 10240 samples per channel, any other value = 32768 */
-    uint16_t AlternateTrigger; /* 1 = alternate trigger mode */
+    uint16_t TriggerSource;    /**< 0 channel 1, 1 channel 2; 2 is told apart by the rate rules (no dual-channel rate) */
+    uint16_t ChannelMode;      /**< 2 both channels; alternate mode writes 0, 2 or 3 */
+    uint16_t TimeBase;         /**< 0 (4 ns/div) .. 24 (0.4 s/div); above 24: each routine's default */
+    uint16_t TriggerPosition;  /**< horizontal trigger position, percent of the record, 0..100 */
+    uint16_t RecordLength;     /**< 10 = 10240 samples per channel, any other value = 32768 */
+    uint16_t AlternateTrigger; /**< 1 = alternate trigger mode; any other value off */
 } AcquisitionSettings;
 
-/* Trigger settings. The library never writes this record. */
+/** Trigger settings. The library never writes this record. */
 typedef struct TriggerSettings {
-    uint16_t Ch1Filter;
-    uint16_t Ch2Filter;
-    uint16_t TriggerFilter;
-    uint16_t TriggerSweep; /* 0 auto, 1 normal, 2 single */
-    uint16_t TriggerSlope;
+    uint16_t Ch1Filter;     /**< filter code of channel 1, sent by sdSetFilt() */
+    uint16_t Ch2Filter;     /**< filter code of channel 2, sent by sdSetFilt() */
+    uint16_t TriggerFilter; /**< filter code of the trigger; also the last argument of sdSetTriggerAndSampleRate() */
+    uint16_t TriggerSweep;  /**< sweep mode of the poll cycle: 0 auto, 1 normal, 2 single */
+    uint16_t TriggerSlope;  /**< trigger slope code, the second argument of sdSetTriggerAndSampleRate() */
 } TriggerSettings;
 
-/* Vertical positions and trigger levels, handed whole to the driver. */
+/** Vertical positions and trigger levels, handed whole to the driver. */
 typedef struct OffsetSettings {
-    uint16_t Ch1Position;
-    uint16_t Ch2Position;
-    uint16_t Ch1TriggerLevel;
-    uint16_t Ch2TriggerLevel;
-    uint16_t ExtTriggerLevel;
+    uint16_t Ch1Position;     /**< vertical position of channel 1; roll mode draws a grounded channel 1 at 256 - Ch1Position */
+    uint16_t Ch2Position;     /**< vertical position of channel 2; roll mode: 256 - Ch2Position */
+    uint16_t Ch1TriggerLevel; /**< trigger level on channel 1 */
+    uint16_t Ch2TriggerLevel; /**< trigger level on channel 2 */
+    uint16_t ExtTriggerLevel; /**< trigger level of the external trigger input */
 } OffsetSettings;
 
-/* Roll mode clock; CurrentTime and DivisionTime in the application's unit. */
+/** Roll mode clock; CurrentTime and DivisionTime in the application's unit. */
 typedef struct RollTiming {
-    double CurrentTime;  /* set by the application before each call */
-    double DivisionTime; /* one step every DivisionTime * 0.02 */
-    double LastStepTime; /* written by the library */
-    double Started;      /* exactly 1.0 while running; any other value restarts */
+    double CurrentTime;  /**< the application's clock now, set before each call */
+    double DivisionTime; /**< time one division spans; one roll step every DivisionTime * 0.02 */
+    double LastStepTime; /**< written by the library: the time of the last step */
+    double Started;      /**< exactly 1.0 while the clock runs; any other value restarts it */
 } RollTiming;
 
-/* Plot area inside the panel, in the device context's logical units. */
+/**
+ * Plot area inside the panel, in the device context's logical units (x to the
+ * right, y downward). The grid has 10 divisions across and 8 down.
+ */
 typedef struct PanelRect {
-    uint16_t Width;
-    uint16_t Height;
-    uint16_t LeftMargin;
-    uint16_t RightMargin; /* right edge at Width - RightMargin */
-    uint16_t TopMargin;
-    uint16_t BottomMargin; /* bottom edge at Height - BottomMargin */
+    uint16_t Width;        /**< width of the panel */
+    uint16_t Height;       /**< height of the panel */
+    uint16_t LeftMargin;   /**< x of the plot area's left edge */
+    uint16_t RightMargin;  /**< right edge at Width - RightMargin */
+    uint16_t TopMargin;    /**< y of the plot area's top edge */
+    uint16_t BottomMargin; /**< bottom edge at Height - BottomMargin */
 } PanelRect;
 
-/* Trace colour; the low 8 bits of each component reach the pen. */
+/** Trace colour; the low 8 bits of each component reach the pen. */
 typedef struct TraceColor {
     uint16_t Red;
     uint16_t Green;
     uint16_t Blue;
 } TraceColor;
 
-/* Autoset's inputs and its choice. */
+/** Autoset's inputs and its choice (see sdAutoset()). */
 typedef struct AutosetSettings {
-    uint16_t Reserved;
-    uint16_t Ch1Voltage;
-    uint16_t Ch2Voltage;
-    uint16_t Ch1TimeBase;
-    uint16_t Ch2TimeBase;
-    uint16_t Ch1InGND;
-    uint16_t Ch2InGND;
-    uint16_t Ch1Enabled;
-    uint16_t Ch2Enabled;
+    uint16_t Reserved;    /**< not used by the library */
+    uint16_t Ch1Voltage;  /**< out: voltage-range code chosen for channel 1 (6 when it has no signal) */
+    uint16_t Ch2Voltage;  /**< out: voltage-range code chosen for channel 2 */
+    uint16_t Ch1TimeBase; /**< out: time-base setting chosen for channel 1 (12 when it has no signal) */
+    uint16_t Ch2TimeBase; /**< out: time-base setting chosen for channel 2 */
+    uint16_t Ch1InGND;    /**< in: non-zero when channel 1 is grounded */
+    uint16_t Ch2InGND;    /**< in: non-zero when channel 2 is grounded */
+    uint16_t Ch1Enabled;  /**< in: non-zero when channel 1 is on; out: 0 when it showed no signal */
+    uint16_t Ch2Enabled;  /**< in: non-zero when channel 2 is on; out: 0 when it showed no signal */
 } AutosetSettings;
 
 SDK_STATIC_ASSERT(sizeof(AcquisitionSettings) == 12, acquisition_size);
@@ -183,66 +226,225 @@ SDK_STATIC_ASSERT(offsetof(AutosetSettings, Ch2InGND) == 12, as_ch2_gnd);
 SDK_STATIC_ASSERT(offsetof(AutosetSettings, Ch1Enabled) == 14, as_ch1_enabled);
 SDK_STATIC_ASSERT(offsetof(AutosetSettings, Ch2Enabled) == 16, as_ch2_enabled);
 
-/* Sample buffers hold 16-bit sample codes: 0..255 place a sample on the
- * screen, 255 at the top. A read fills 10240 entries when RecordLength is 10
- * and 32768 otherwise. */
-#define SDK_RECORD_10K 10240
-#define SDK_RECORD_32K 32768
-#define SDK_GROUND_FILL_LENGTH 32780 /* entries written by sdChannelInGND */
-#define SDK_DISPLAY_LENGTH 500       /* display record: 250 (min, max) pairs */
-#define SDK_ROLL_LENGTH 501          /* roll record */
+/** @name Buffer lengths, in 16-bit entries
+ * Sample buffers hold 16-bit sample codes: 0..255 place a sample on the
+ * screen, 255 at the top; codes 0 and 255 also stand for samples below or
+ * above the screen. A read fills 10240 entries when RecordLength is 10 and
+ * 32768 otherwise.
+ * @{ */
+#define SDK_RECORD_10K 10240         /**< 10K record */
+#define SDK_RECORD_32K 32768         /**< 32K record, and the longest expanded record */
+#define SDK_GROUND_FILL_LENGTH 32780 /**< entries written by sdChannelInGND() */
+#define SDK_DISPLAY_LENGTH 500       /**< display record: 250 (min, max) column pairs */
+#define SDK_ROLL_LENGTH 501          /**< roll record, index 500 the newest */
+/** @} */
+
+/** @} */
 
 /* ----------------------------------------------------------- device control */
-/* Thin layers over the driver library: each returns the driver's result as it
- * got it. dev is forwarded unchanged. */
+/**
+ * @defgroup control Device control
+ * Thin layers over the driver library. Each forwards `dev` unchanged, keeps no
+ * state and returns the driver entry's result as it got it, except
+ * sdGetChannelLevel(). The exports impose no order; the library's own
+ * procedures apply a full setting as sdSetVoltageAndCoupling(),
+ * sdSetOffset(), sdSetTriggerAndSampleRate(), sdSetFilt(), then
+ * sdCaptureStart() and sdTriggerEnabled().
+ * Threads: any thread; a record passed in belongs to the call while it runs.
+ * @{
+ */
 
-/* Finds the instrument dev. */
+/**
+ * Finds the instrument.
+ * @param dev device number chosen by the application, forwarded unchanged.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSearchDevice(uint32_t dev);
-/* Initialises the instrument's level range. */
+
+/**
+ * Initialises the instrument's level range.
+ * @param dev device number.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdInitLevelRange(uint32_t dev);
-/* Reads n levels: level[i] = (word[2i] << 8) + word[2i+1] in 16-bit arithmetic.
- * Returns 1, or 0 when the driver fails or the temporary of 2n words cannot be
- * had; on 0 the caller's array is left untouched. Writes levels[0..n-1]. */
+
+/**
+ * Reads the instrument's level table of `n` levels. The driver delivers 2n
+ * words, a (high, low) pair per level; level[i] = (word[2i] << 8) + word[2i+1]
+ * in 16-bit arithmetic.
+ * @param dev    device number.
+ * @param levels out: levels[0..n-1]; left untouched when the call returns 0.
+ * @param n      number of levels; 0 asks the driver for nothing and writes nothing.
+ * @return 1, or 0 when the driver fails or the temporary of 2n words cannot be had.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdGetChannelLevel(uint32_t dev, uint16_t *levels, uint16_t n);
-/* Sends trigger slope and sample rate. Asks the driver variant first (1 selects
- * the alternative entry, which also takes triggerFilter). RecordLength holds the
- * driver's code (0 = 10K, 1 = 32K) during the driver call and the
- * application's value again on return. */
+
+/**
+ * Sends the trigger slope and the sample-rate settings. Asks the driver variant
+ * first, afresh on every call: variant 1 selects the alternative entry, which
+ * also takes `triggerFilter`; any other variant ignores it.
+ * @param dev           device number.
+ * @param slope         trigger slope code (TriggerSettings::TriggerSlope).
+ * @param acq           settings handed to the driver; RecordLength holds the
+ *                      driver's code (0 = 10K, 1 = 32K) during the driver call
+ *                      and the application's value again on return.
+ * @param triggerFilter trigger filter code (TriggerSettings::TriggerFilter).
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSetTriggerAndSampleRate(uint32_t dev, uint16_t slope,
                                                        AcquisitionSettings *acq,
                                                        uint16_t triggerFilter);
+
+/**
+ * Sends both channels' voltage ranges and couplings and the trigger source.
+ * The six arguments reach the driver as they are.
+ * @param dev           device number.
+ * @param ch1Voltage    voltage-range code of channel 1.
+ * @param ch2Voltage    voltage-range code of channel 2.
+ * @param ch1Coupling   coupling code of channel 1.
+ * @param ch2Coupling   coupling code of channel 2.
+ * @param triggerSource trigger source (AcquisitionSettings::TriggerSource).
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage,
                                                      uint16_t ch2Voltage, uint16_t ch1Coupling,
                                                      uint16_t ch2Coupling,
                                                      uint16_t triggerSource);
-/* Sends Ch1Filter, Ch2Filter and TriggerFilter. */
+
+/**
+ * Sends the filter codes Ch1Filter, Ch2Filter and TriggerFilter, in that order.
+ * @param dev     device number.
+ * @param trigger read only; TriggerSweep and TriggerSlope are not read.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSetFilt(uint32_t dev, TriggerSettings *trigger);
+
+/**
+ * Sends the vertical positions and trigger levels. The six arguments reach the
+ * driver as they are.
+ * @param dev           device number.
+ * @param offsets       the whole record is handed to the driver.
+ * @param ch1Voltage    voltage-range code of channel 1.
+ * @param ch2Voltage    voltage-range code of channel 2.
+ * @param triggerSource trigger source.
+ * @param offsetExtra   a value of the application's, forwarded unexamined.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSetOffset(uint32_t dev, OffsetSettings *offsets,
                                          uint16_t ch1Voltage, uint16_t ch2Voltage,
                                          uint16_t triggerSource, uint32_t offsetExtra);
+
+/**
+ * Starts a capture.
+ * @param dev device number.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdCaptureStart(uint32_t dev);
-/* Forces a trigger; the driver variant is asked afresh on every call. */
+
+/**
+ * Forces a trigger. Asks the driver variant afresh on every call (1 selects
+ * the alternative entry).
+ * @param dev device number.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdForceTrigger(uint32_t dev);
+
+/**
+ * Enables the trigger.
+ * @param dev device number.
+ * @return the driver's result.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
 
-/* -------------------------------------------------------------- acquisition */
+/** @} */
 
-/* One poll of the acquisition cycle. Returns 1 when nothing was read; after a
- * completed read both buffers hold codes 0..255 (10240 or 32768 entries by
- * RecordLength, entry 0 = entry 1) and the result is the alternate phase.
- * Alternate mode writes TriggerSource and ChannelMode into acq. Blocks for the
- * pre-trigger wait of sdGetDataSleep after a read. One thread at a time. */
+/* -------------------------------------------------------------- acquisition */
+/**
+ * @defgroup acquisition Acquisition
+ * The poll cycle, the pre-trigger wait and roll mode.
+ * @{
+ */
+
+/**
+ * One poll of the acquisition cycle; the application calls it over and over.
+ *
+ * Asks the instrument's capture state. State 1: returns 1 and does nothing
+ * else. Not triggered: acts on TriggerSweep and returns 1 — auto sweep counts
+ * the empty polls and forces a trigger once the count passes a limit set by
+ * TimeBase and RecordLength; normal sweep restarts the capture and re-enables
+ * the trigger; single sweep re-enables it only when `singleArmed` is non-zero.
+ * Record ready (or normal sweep, or a sweep code other than 0, 1, 2): in
+ * alternate trigger mode it first switches the trigger to the other channel
+ * and re-sends trigger, filter and offset settings; it then reads both
+ * channels, starts the next capture, sleeps for its pre-trigger part
+ * (sdGetDataSleep()), clears the auto-poll count and, unless the sweep is
+ * single, enables the trigger.
+ *
+ * @param dev         device number.
+ * @param ch1Voltage  voltage-range code of channel 1, sent only when alternate
+ *                    mode re-sends the offsets.
+ * @param ch2Voltage  the same for channel 2.
+ * @param ch1         out: channel 1's record, at least 10240 entries when
+ *                    RecordLength is 10 and 32768 otherwise. After a read it
+ *                    holds codes 0..255 and entry 0 equals entry 1.
+ * @param ch2         out: channel 2's record, the same size.
+ * @param acq         settings; alternate mode writes TriggerSource (0 or 1) and
+ *                    ChannelMode (0 or 3 at time bases 0..10, else 2) into it.
+ * @param trigger     trigger settings, read only.
+ * @param offsets     offsets, handed to the read and, in alternate mode, sent.
+ * @param offsetExtra forwarded unexamined to sdSetOffset().
+ * @param singleArmed in single sweep, non-zero re-enables the trigger on each
+ *                    poll that finds the instrument not triggered.
+ * @return 1 for a poll that read nothing; after a completed read the alternate
+ *         phase: 1 after a switch to TriggerSource 0, 0 after a switch to 1,
+ *         outside alternate mode the phase it last held (0 if never used).
+ *
+ * Blocks for the pre-trigger wait after a read (up to 120 ms per percent of
+ * TriggerPosition at the slowest time base). Threads: one thread at a time;
+ * its two module words are shared by every instrument.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdGetData(uint32_t dev, uint16_t ch1Voltage, uint16_t ch2Voltage,
                                        uint16_t *ch1, uint16_t *ch2, AcquisitionSettings *acq,
                                        TriggerSettings *trigger, OffsetSettings *offsets,
                                        uint32_t offsetExtra, uint16_t singleArmed);
-/* Sleeps for the pre-trigger part of the next capture (time bases 11..24 only;
- * up to 120 ms per percent of TriggerPosition). Reads acq only. Returns 1. */
+
+/**
+ * Sleeps for the pre-trigger part of the next capture: TriggerPosition times a
+ * factor of the time base, at time bases 11..24 only (at 18..24 the factor is
+ * smaller when RecordLength is exactly 0). Up to 120 ms per percent at time
+ * base 24; no sleep at 0..10 and above 24. sdGetData() calls it after each read.
+ * @param acq read only.
+ * @return 1.
+ * Threads: any; blocks the caller for the wait.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdGetDataSleep(AcquisitionSettings *acq);
-/* Roll mode: at most one step per call, one step per DivisionTime * 0.02 of
- * the application's clock. A step reads both channels into ch1/ch2 (full
- * record) and appends entry 0 of each to its 501-entry roll record. Writes
- * LastStepTime and Started. Returns 1. One thread at a time. */
+
+/**
+ * Roll mode, called instead of sdGetData() as often as the application likes.
+ * If `timing->Started` is not exactly 1.0 the call only restarts the clock
+ * (LastStepTime = CurrentTime, Started = 1.0). Otherwise it takes a step when
+ * LastStepTime + DivisionTime * 0.02 < CurrentTime: reads both channels into
+ * `ch1` and `ch2` whatever the capture state, forces a trigger, shifts each
+ * roll record down by one entry and appends entry 0 of the channel's record
+ * (or, for a grounded channel, 256 - its OffsetSettings position) at index
+ * 500, and advances LastStepTime by exactly one pace. At most one step per call.
+ *
+ * @param dev      device number.
+ * @param acq      settings handed to the read.
+ * @param offsets  offsets handed to the read; positions of grounded channels.
+ * @param timing   the roll clock; the library writes LastStepTime and Started.
+ * @param unused1  ignored.
+ * @param unused2  ignored.
+ * @param ch1      out: channel 1's whole record (10240 or 32768 entries by RecordLength).
+ * @param ch2      out: channel 2's whole record.
+ * @param ch1Roll  in/out: channel 1's roll record of 501 codes.
+ * @param ch2Roll  in/out: channel 2's roll record of 501 codes.
+ * @param unused3  ignored.
+ * @param ch1InGND non-zero when channel 1 is grounded (low 8 bits count).
+ * @param ch2InGND non-zero when channel 2 is grounded.
+ * @return 1.
+ * Threads: one thread at a time, like sdGetData().
+ */
 SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *acq,
                                              OffsetSettings *offsets, RollTiming *timing,
                                              uint32_t unused1, uint32_t unused2, uint16_t *ch1,
@@ -250,63 +452,287 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
                                              uint32_t unused3, uint8_t ch1InGND,
                                              uint8_t ch2InGND);
 
-/* ------------------------------------------------------- waveform processing */
+/** @} */
 
-/* Expands a raw record for the time base (0..10: interpolation by the time
- * base's ratio, 32768 expanded entries at 0..4 and 10240 at 5..10; above 10: a
- * copy of 10240 or 32768 entries by RecordLength). interpolationMode: 0 step,
- * 2 linear, any other value sin(x)/x (time bases 0..3 only; 4..10 are always
- * linear). Reads raw[0..10239] (or the copied length); expanded and raw may be
- * the same buffer. Sleeps 50 ms first at time bases 0..7. Returns the time base
- * for 0..10, 1 for the copy. Not on two threads at once. */
+/* ------------------------------------------------------- waveform processing */
+/**
+ * @defgroup processing Waveform processing
+ * Buffer in, buffer out: expansion of the fast time bases' records, the ground
+ * fill, decimation to screen columns and software trigger alignment. None of
+ * these calls the instrument.
+ * @{
+ */
+
+/**
+ * Expands one channel's raw record for the time base.
+ *
+ * Time bases 0..10: interpolation by the time base's ratio (a larger one for
+ * two channels, when TriggerSource is not 2 and ChannelMode is 2) into 32768
+ * expanded entries at 0..4 and 10240 at 5..10, aligned so that the trigger
+ * sample sits at TriggerPosition percent of a 10K record. Above 10: a copy of
+ * 10240 or 32768 entries by RecordLength.
+ *
+ * @param acq               read only (TriggerSource, ChannelMode, TimeBase,
+ *                          TriggerPosition 0..100, RecordLength).
+ * @param interpolationMode 0 step, 2 linear, any other value sin(x)/x; used at
+ *                          time bases 0..3 only (4..10 are always linear).
+ * @param expanded          out: the expanded length above; nothing beyond it is
+ *                          touched. Codes above 255 (or wrapped below 0) can
+ *                          come out of the sin(x)/x kernel.
+ * @param raw               in: entries 0..10239 (or the copied length).
+ *                          `expanded` and `raw` may be the same buffer.
+ * @return the time base for 0..10 (0 at time base 0), 1 for the copy: the row
+ *         used, not a success flag.
+ *
+ * Sleeps 50 ms first at time bases 0..7. Threads: not on two threads at once,
+ * nor beside sdAutoset(): the sin(x)/x coefficient table is shared.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq,
                                                  uint16_t interpolationMode, uint16_t *expanded,
                                                  uint16_t *raw);
-/* Fills buffer[0..32779] with 255 - level (16-bit wrap). Returns 1. */
+
+/**
+ * Fills a grounded channel's record with one code: 255 - level, in 16-bit
+ * arithmetic (a level above 255 wraps).
+ * @param level  the ground level.
+ * @param buffer out: entries 0..32779 (SDK_GROUND_FILL_LENGTH, 12 more than a 32K record).
+ * @return 1.
+ * Threads: any.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer);
-/* Reduces a record to 250 (min, max) column pairs around the trigger, in the
- * order they occur; writes display[0..499]. Returns 1. */
+
+/**
+ * Reduces a record to the display record: a window of 250 whole columns with
+ * the trigger at TriggerPosition percent of it, each column reduced to its
+ * smallest and largest code (unsigned), in the order in which they occur.
+ * Columns are 40 entries for a 10K record, and for a 32K record 100 entries at
+ * time bases 13, 16, 19, 22 and 80 at 14, 15, 17, 18, 20, 21, 23, 24.
+ * @param acq     read only (TimeBase, TriggerPosition 0..100, RecordLength).
+ * @param display out: display[0..499], the pair of column k at 2k and 2k + 1.
+ * @param record  in: read only, up to entry 10239 or 32767.
+ * @return 1.
+ * Threads: any; keeps nothing between calls.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdGetDisplayData(AcquisitionSettings *acq, uint16_t *display,
                                               uint16_t *record);
-/* Finds the first crossing of 255 - level (slope 0 rising, else falling) in a
- * 32768-entry record and writes the 10240-entry window around it over
- * record[0..10239]. Returns the crossing's index, or the pre-trigger count when
- * none is found (the record is then unchanged). */
+
+/**
+ * Aligns a 32K record on a level crossing found in software. Searches for the
+ * first entry within 9 codes of L = 255 - level whose neighbours 40 entries
+ * before and after lie strictly below and above L (slope 0, rising) or above
+ * and below it (any other slope), among the up to 22528 entries after the
+ * pre-trigger part, then writes the 10240-entry window with that entry at
+ * index P = percent * 102.4 (at most 10239) over record[0..10239].
+ * @param percent trigger position in percent, 0..100.
+ * @param unused  ignored.
+ * @param level   trigger level, 0..255.
+ * @param slope   0 rising, any other value falling.
+ * @param record  in/out: reads up to entry 32767 (at least 32768 entries);
+ *                writes entries 0..10239, leaves the rest.
+ * @return the crossing's index in the record (the TriggerIndex), or P when
+ *         none is found; the record is then unchanged.
+ * Threads: any; keeps nothing between calls.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t unused,
                                                     uint16_t level, uint16_t slope,
                                                     uint16_t *record);
-/* Cuts the same window at a given trigger index. Returns 1. */
+
+/**
+ * Cuts the same 10240-entry window as sdSoftFindTriggerPoint() at a given
+ * trigger index, without searching: given the index it returned for one
+ * channel, aligns the other channel's record the same way.
+ * @param percent      trigger position in percent, 0..100.
+ * @param triggerIndex index in the record of the trigger sample.
+ * @param record       in/out: reads up to entry 32767; writes entries 0..10239.
+ * @return 1.
+ * Threads: any; keeps nothing between calls.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPointCopy(uint16_t percent, uint16_t triggerIndex,
                                                         uint16_t *record);
 
-/* ---------------------------------------------------------------- rendering */
+/** @} */
 
-/* Draws the dotted 10 x 8 grid and the solid centre-line ticks. Returns 1. */
+/* ---------------------------------------------------------------- rendering */
+/**
+ * @defgroup rendering Rendering
+ * Drawing on the caller's device context, and the time-base table. Every
+ * drawing call derives the plot area afresh from the PanelRect; coordinates are
+ * products in double precision truncated toward zero. A sample code v (0..255)
+ * lies at row TopMargin + trunc((255 - v) * PH / 256), PH the plot height.
+ * Threads: any; none keeps state. One device context belongs to one thread at
+ * a time, as the platform's drawing rules say.
+ * @{
+ */
+
+/**
+ * Draws the graticule: a dotted grid of 10 divisions across and 8 down and
+ * solid ticks every fifth of a division along the centre lines, in grey
+ * 0x646464.
+ * @param dc    the drawing target.
+ * @param panel read only.
+ * @return 1.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdMainPanelDrawGrid(SdkDeviceContext dc, PanelRect *panel);
-/* Draws display[0..499] as a trace; drawMode 1 lines, any other value dots.
- * Returns 1. */
+
+/**
+ * Draws a display record as a trace: 500 points spread across the plot width,
+ * the first on the left edge.
+ * @param dc       the drawing target.
+ * @param panel    read only.
+ * @param drawMode 1 lines: runs of equal codes at 0, at 255 or above 255 draw
+ *                 nothing, codes 256..299 are drawn on the top edge and codes
+ *                 of 300 or more leave out both segments that touch them; any
+ *                 other value dots, codes 1..254 only.
+ * @param display  read only: display[0..499].
+ * @param color    read only: the pen colour, low 8 bits of each component.
+ * @return 1.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel,
                                            uint16_t drawMode, uint16_t *display,
                                            TraceColor *color);
-/* Draws channel 1 (across) against channel 2 (up), codes 0..500 of each.
- * Returns 1. */
+
+/**
+ * Draws channel 1 (across) against channel 2 (up) in light cyan 0xFAFA64:
+ * each pair of codes at one index is a point; pairs with a code above 255 are
+ * skipped. Channel 1's codes 0..255 span 8 of the 10 divisions, from one
+ * division right of the left edge.
+ * @param dc       the drawing target.
+ * @param panel    read only.
+ * @param drawMode 1 joins the points by lines, any other value draws dots.
+ * @param ch1      read only: codes 0..500 (at least 501, a roll record).
+ * @param ch2      read only: codes 0..500.
+ * @return 1.
+ */
 SDK_EXPORT uint16_t SDK_CALL sdDisplayDataXYMode(SdkDeviceContext dc, PanelRect *panel,
                                                  uint16_t drawMode, uint16_t *ch1,
                                                  uint16_t *ch2);
-/* Stores the time per division in seconds through timePerDivision and returns
- * the sample rate in millions of samples per second. */
+
+/**
+ * The time per division and the sample rate of a time base, from a fixed
+ * table; calls neither the instrument nor the drawing target.
+ * @param ch1Enabled      non-zero when channel 1 is on (low 8 bits count).
+ * @param ch2Enabled      non-zero when channel 2 is on.
+ * @param triggerSource   trigger source; only 2 is told apart.
+ * @param timeBase        0..24; any other value gives the default row (1 s, rate 20).
+ * @param unused          ignored.
+ * @param timePerDivision out: the time per division in seconds. Time bases 6,
+ *                        7, 8, 9 and 15 store nothing: the double keeps what
+ *                        it held.
+ * @return the sample rate in millions of samples per second; at time bases
+ *         0..10 the dual-channel rate 75 when both channels are on and the
+ *         trigger source is not 2.
+ */
 SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enabled,
                                              uint16_t triggerSource, uint16_t timeBase,
                                              int32_t unused, double *timePerDivision);
 
-/* ------------------------------------------------------------------ autoset */
+/** @} */
 
-/* Chooses each enabled channel's voltage code and time base from trial
- * captures and leaves them in settings. Blocks for up to 46 trials of 50 ms.
- * Returns 1. Not on two threads at once, nor beside sdChannelDataBuffer. */
+/* ------------------------------------------------------------------ autoset */
+/**
+ * @defgroup autoset Autoset
+ * @{
+ */
+
+/**
+ * Chooses each enabled channel's voltage-range code and time-base setting from
+ * a series of trial captures. A gain stage per enabled channel steps the
+ * voltage code down from 8 until a trial spans more than 64 codes (a channel
+ * that never does and is quiet at code 0 has no signal); a time-base stage per
+ * channel whose enabled field is exactly 1 moves the setting in five passes
+ * toward one period taking 2000 to 5000 entries of the expanded record.
+ *
+ * @param dev         device number.
+ * @param acq         written: AlternateTrigger 0, TriggerPosition 0,
+ *                    ChannelMode 2, and TriggerSource and TimeBase as the last
+ *                    stage left them; RecordLength is kept.
+ * @param settings    in: the ground and enabled fields; out: Ch1Voltage,
+ *                    Ch2Voltage, Ch1TimeBase, Ch2TimeBase (6, 12 and enabled 0
+ *                    for a channel without a signal; 6 and 8 for a channel
+ *                    that is off).
+ * @param trigger     read only: slope and filters sent with every trial.
+ * @param offsets     written: 128 in all fields for the trials, then 64, 192,
+ *                    64, 192, 128, which the application sends when it applies
+ *                    the result.
+ * @param offsetExtra forwarded unexamined to every sdSetOffset().
+ * @return 1; the driver's results are not examined.
+ *
+ * Blocks for the whole procedure: up to 46 trials of 50 ms each. Threads: not
+ * on two threads at once, nor beside sdChannelDataBuffer().
+ */
 SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
                                        AutosetSettings *settings, TriggerSettings *trigger,
                                        OffsetSettings *offsets, uint32_t offsetExtra);
+
+/** @} */
+
+/* ----------------------------------------------------- loading at run time */
+/**
+ * @defgroup loading Function-pointer types
+ * One type per export, for programs that load the library at run time
+ * (LoadLibrary/GetProcAddress, dlopen/dlsym) without writing prototypes:
+ * @code
+ * PFN_sdSearchDevice search = (PFN_sdSearchDevice)GetProcAddress(module, "sdSearchDevice");
+ * @endcode
+ * @{
+ */
+typedef uint16_t(SDK_CALL *PFN_sdSearchDevice)(uint32_t dev);
+typedef uint16_t(SDK_CALL *PFN_sdInitLevelRange)(uint32_t dev);
+typedef uint16_t(SDK_CALL *PFN_sdGetChannelLevel)(uint32_t dev, uint16_t *levels, uint16_t n);
+typedef uint16_t(SDK_CALL *PFN_sdSetTriggerAndSampleRate)(uint32_t dev, uint16_t slope,
+                                                          AcquisitionSettings *acq,
+                                                          uint16_t triggerFilter);
+typedef uint16_t(SDK_CALL *PFN_sdSetVoltageAndCoupling)(uint32_t dev, uint16_t ch1Voltage,
+                                                        uint16_t ch2Voltage,
+                                                        uint16_t ch1Coupling,
+                                                        uint16_t ch2Coupling,
+                                                        uint16_t triggerSource);
+typedef uint16_t(SDK_CALL *PFN_sdSetFilt)(uint32_t dev, TriggerSettings *trigger);
+typedef uint16_t(SDK_CALL *PFN_sdSetOffset)(uint32_t dev, OffsetSettings *offsets,
+                                            uint16_t ch1Voltage, uint16_t ch2Voltage,
+                                            uint16_t triggerSource, uint32_t offsetExtra);
+typedef uint16_t(SDK_CALL *PFN_sdCaptureStart)(uint32_t dev);
+typedef uint16_t(SDK_CALL *PFN_sdForceTrigger)(uint32_t dev);
+typedef uint16_t(SDK_CALL *PFN_sdTriggerEnabled)(uint32_t dev);
+typedef uint16_t(SDK_CALL *PFN_sdGetData)(uint32_t dev, uint16_t ch1Voltage,
+                                          uint16_t ch2Voltage, uint16_t *ch1, uint16_t *ch2,
+                                          AcquisitionSettings *acq, TriggerSettings *trigger,
+                                          OffsetSettings *offsets, uint32_t offsetExtra,
+                                          uint16_t singleArmed);
+typedef uint16_t(SDK_CALL *PFN_sdGetDataSleep)(AcquisitionSettings *acq);
+typedef uint16_t(SDK_CALL *PFN_sdGetScrollData)(uint32_t dev, AcquisitionSettings *acq,
+                                                OffsetSettings *offsets, RollTiming *timing,
+                                                uint32_t unused1, uint32_t unused2,
+                                                uint16_t *ch1, uint16_t *ch2,
+                                                uint16_t *ch1Roll, uint16_t *ch2Roll,
+                                                uint32_t unused3, uint8_t ch1InGND,
+                                                uint8_t ch2InGND);
+typedef uint16_t(SDK_CALL *PFN_sdChannelDataBuffer)(AcquisitionSettings *acq,
+                                                    uint16_t interpolationMode,
+                                                    uint16_t *expanded, uint16_t *raw);
+typedef uint16_t(SDK_CALL *PFN_sdChannelInGND)(uint16_t level, uint16_t *buffer);
+typedef uint16_t(SDK_CALL *PFN_sdGetDisplayData)(AcquisitionSettings *acq, uint16_t *display,
+                                                 uint16_t *record);
+typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPoint)(uint16_t percent, uint16_t unused,
+                                                       uint16_t level, uint16_t slope,
+                                                       uint16_t *record);
+typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPointCopy)(uint16_t percent,
+                                                           uint16_t triggerIndex,
+                                                           uint16_t *record);
+typedef uint16_t(SDK_CALL *PFN_sdMainPanelDrawGrid)(SdkDeviceContext dc, PanelRect *panel);
+typedef uint16_t(SDK_CALL *PFN_sdDisplayData)(SdkDeviceContext dc, PanelRect *panel,
+                                              uint16_t drawMode, uint16_t *display,
+                                              TraceColor *color);
+typedef uint16_t(SDK_CALL *PFN_sdDisplayDataXYMode)(SdkDeviceContext dc, PanelRect *panel,
+                                                    uint16_t drawMode, uint16_t *ch1,
+                                                    uint16_t *ch2);
+typedef double(SDK_CALL *PFN_sdDisplaySampling)(uint8_t ch1Enabled, uint8_t ch2Enabled,
+                                                uint16_t triggerSource, uint16_t timeBase,
+                                                int32_t unused, double *timePerDivision);
+typedef uint16_t(SDK_CALL *PFN_sdAutoset)(uint32_t dev, AcquisitionSettings *acq,
+                                          AutosetSettings *settings, TriggerSettings *trigger,
+                                          OffsetSettings *offsets, uint32_t offsetExtra);
+/** @} */
 
 #ifdef __cplusplus
 }
