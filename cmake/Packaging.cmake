@@ -1,0 +1,203 @@
+# Install rules, the CMake package and pkg-config file, the Windows version
+# resource and the CPack archive.
+#
+# Installed tree (GNUInstallDirs):
+#   include/    SDKVESKDLL.h, SDKVESKDLL_surface.h (native), the simulator's header
+#   lib/        the library (natively with its SONAME links), the simulated
+#               driver beside it (the library finds it through RUNPATH $ORIGIN),
+#               lib/cmake/SDKVESKDLL/ and lib/pkgconfig/sdkveskdll.pc;
+#               on Windows the import library and the module definition
+#   bin/        the demo; on Windows SDKVESKDLL.dll and the simulated DSOVESKUSB.dll
+#   share/SDKVESKDLL/   the examples' sources, the Python module
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# ------------------------------------------------------------------ version
+# The public header's version macros and project(VERSION) are one version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h sdk_version_lines
+     REGEX "^#define SDKVESKDLL_VERSION_(MAJOR|MINOR|PATCH|STRING) ")
+set(sdk_header_version_parts)
+foreach(part MAJOR MINOR PATCH)
+    string(REGEX MATCH "SDKVESKDLL_VERSION_${part} ([0-9]+)" _ "${sdk_version_lines}")
+    list(APPEND sdk_header_version_parts "${CMAKE_MATCH_1}")
+endforeach()
+list(JOIN sdk_header_version_parts "." sdk_header_version)
+string(REGEX MATCH "SDKVESKDLL_VERSION_STRING \"([^\"]*)\"" _ "${sdk_version_lines}")
+if(NOT sdk_header_version STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "include/SDKVESKDLL.h says version ${sdk_header_version} "
+                        "(\"${CMAKE_MATCH_1}\"), project(VERSION) says ${PROJECT_VERSION}: "
+                        "change both together")
+endif()
+
+# The Windows version resource. It sits in an object library of its own: the
+# C/C++ warning and floating-point flags of the library's own sources mean
+# nothing to the resource compiler.
+if(WIN32)
+    enable_language(RC)
+    add_library(sdk_version_resource OBJECT ${CMAKE_SOURCE_DIR}/src/control/version.rc)
+    target_compile_definitions(sdk_version_resource PRIVATE
+        SDK_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+        SDK_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+        SDK_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+    target_sources(SDKVESKDLL PRIVATE $<TARGET_OBJECTS:sdk_version_resource>)
+endif()
+
+# ------------------------------------------------------------ what exists
+# The simulated instrument and the demo come from sim/ and apps/.
+set(SDK_SIMULATOR_TARGET "")
+foreach(candidate simulator sdk_simulator dso_simulator sim_driver)
+    if(TARGET ${candidate})
+        set(SDK_SIMULATOR_TARGET ${candidate})
+        break()
+    endif()
+endforeach()
+set(SDK_DEMO_TARGET "")
+foreach(candidate demo sdk_demo scope_demo)
+    if(TARGET ${candidate})
+        set(SDK_DEMO_TARGET ${candidate})
+        break()
+    endif()
+endforeach()
+
+# Programs in bin/ find the libraries in lib/.
+file(RELATIVE_PATH sdk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(SDK_PROGRAM_INSTALL_RPATH "\$ORIGIN/${sdk_bin_to_lib}")
+
+# ------------------------------------------------------------------ install
+install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h AND NOT WIN32)
+    install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+
+if(WIN32)
+    # The linker's own import library of a --kill-at DLL lacks the __stdcall
+    # decoration that C callers link against; the one dlltool makes from the
+    # module definition has it (sdk_add_link_interface).
+    install(TARGETS SDKVESKDLL RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a
+                  ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def
+            DESTINATION ${CMAKE_INSTALL_LIBDIR})
+else()
+    install(TARGETS SDKVESKDLL LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+
+if(SDK_SIMULATOR_TARGET)
+    # The simulated driver goes where the library looks for its driver first:
+    # beside it on Windows (bin/), on the library's RUNPATH natively (lib/).
+    install(TARGETS ${SDK_SIMULATOR_TARGET}
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    file(GLOB sdk_simulator_headers ${CMAKE_SOURCE_DIR}/sim/include/*.h)
+    install(FILES ${sdk_simulator_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+
+if(SDK_DEMO_TARGET)
+    set_target_properties(${SDK_DEMO_TARGET} PROPERTIES INSTALL_RPATH "${SDK_PROGRAM_INSTALL_RPATH}")
+    install(TARGETS ${SDK_DEMO_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/examples)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
+            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
+            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+endif()
+
+# ------------------------------------------------------------ CMake package
+# find_package(SDKVESKDLL) gives SDKVESKDLL::SDKVESKDLL and, when the simulated
+# instrument is installed, SDKVESKDLL::simulator. The file locates the prefix
+# from its own place, so an installed tree can be moved.
+set(sdk_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/SDKVESKDLL)
+file(RELATIVE_PATH sdk_config_to_prefix ${CMAKE_INSTALL_PREFIX}/${sdk_cmake_dir} ${CMAKE_INSTALL_PREFIX})
+if(WIN32)
+    set(sdk_library_properties
+        "IMPORTED_LOCATION \"\${_sdk_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:SDKVESKDLL>\"
+        IMPORTED_IMPLIB \"\${_sdk_prefix}/${CMAKE_INSTALL_LIBDIR}/libSDKVESKDLL.dll.a\"")
+else()
+    set(sdk_library_properties
+        "IMPORTED_LOCATION \"\${_sdk_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:SDKVESKDLL>\"
+        IMPORTED_SONAME \"libSDKVESKDLL.so.${PROJECT_VERSION_MAJOR}\"")
+endif()
+set(sdk_simulator_block "")
+if(SDK_SIMULATOR_TARGET)
+    if(WIN32)
+        set(sdk_simulator_location
+            "IMPORTED_LOCATION \"\${_sdk_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${SDK_SIMULATOR_TARGET}>\"
+        IMPORTED_IMPLIB \"\${_sdk_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:${SDK_SIMULATOR_TARGET}>\"")
+    else()
+        set(sdk_simulator_location
+            "IMPORTED_LOCATION \"\${_sdk_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${SDK_SIMULATOR_TARGET}>\"
+        IMPORTED_NO_SONAME TRUE")
+    endif()
+    set(sdk_simulator_block "
+# The simulated instrument: the driver library the SDK loads, with a control
+# interface of its own (signal, noise, trigger) for tests and demos.
+if(NOT TARGET SDKVESKDLL::simulator)
+    add_library(SDKVESKDLL::simulator SHARED IMPORTED)
+    set_target_properties(SDKVESKDLL::simulator PROPERTIES
+        ${sdk_simulator_location}
+        INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
+endif()
+")
+endif()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLLConfig.cmake CONTENT
+"# The installed SDKVESKDLL: imported targets for find_package(SDKVESKDLL).
+get_filename_component(_sdk_prefix \"\${CMAKE_CURRENT_LIST_DIR}/${sdk_config_to_prefix}\" ABSOLUTE)
+
+if(NOT TARGET SDKVESKDLL::SDKVESKDLL)
+    add_library(SDKVESKDLL::SDKVESKDLL SHARED IMPORTED)
+    set_target_properties(SDKVESKDLL::SDKVESKDLL PROPERTIES
+        ${sdk_library_properties}
+        INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
+endif()
+${sdk_simulator_block}
+set(SDKVESKDLL_INCLUDE_DIRS \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
+set(SDKVESKDLL_LIBRARIES SDKVESKDLL::SDKVESKDLL)
+unset(_sdk_prefix)
+")
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/SDKVESKDLLConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLLConfig.cmake
+              ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLLConfigVersion.cmake
+        DESTINATION ${sdk_cmake_dir})
+
+# ------------------------------------------------------------- pkg-config
+# Relocatable: the prefix is found from the .pc file's own directory.
+set(sdk_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH sdk_pc_to_prefix ${CMAKE_INSTALL_PREFIX}/${sdk_pc_dir} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" sdk_pc_to_prefix "${sdk_pc_to_prefix}")
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/sdkveskdll.pc
+"prefix=\${pcfiledir}/${sdk_pc_to_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: SDKVESKDLL
+Description: ${PROJECT_DESCRIPTION}: two-channel USB storage oscilloscope
+Version: ${PROJECT_VERSION}
+Libs: -L\${libdir} -lSDKVESKDLL
+Cflags: -I\${includedir}
+")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll.pc DESTINATION ${sdk_pc_dir})
+
+# ------------------------------------------------------------------ CPack
+# One folder, SDKVESKDLL-<version>-<system>/, holding the installed tree:
+# `cpack -G ZIP` on Windows, `cpack` (a .tar.gz) natively.
+set(CPACK_PACKAGE_NAME SDKVESKDLL)
+set(CPACK_PACKAGE_VENDOR SDKVESKDLL)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME SDKVESKDLL-${PROJECT_VERSION}-win32)
+else()
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
