@@ -8,6 +8,8 @@ Exports: exactly the names of include/SDKVESKDLL.def (plus, natively, the
 drawing surfaces of the public surface header), undecorated. Imports (PE): the
 driver DSOVESKUSB.dll by ordinal only, waits through KERNEL32 Sleep, drawing
 through the five GDI32 calls, nothing from the compiler's runtime DLLs.
+Version (PE): a version resource whose file and product versions are the
+public header's SDKVESKDLL_VERSION_MAJOR.MINOR.PATCH.
 """
 import os
 import re
@@ -90,9 +92,58 @@ class Pe:
             result[self.cstr(name)] = entries
             rva += 20
 
+    def version_info(self):
+        """(file version, product version) of the RT_VERSION resource, or None."""
+        base, size = self.dirs[2]
+        if not size:
+            return None
+
+        def entries(rva):
+            o = self.off(rva)
+            named, ids = struct.unpack_from("<HH", self.data, o + 12)
+            for i in range(named + ids):
+                ident, target = struct.unpack_from("<II", self.data, o + 16 + 8 * i)
+                yield ident, target
+
+        def first_leaf(target):
+            while target & 0x80000000:
+                target = next(entries(base + (target & 0x7FFFFFFF)))[1]
+            return struct.unpack_from("<II", self.data, self.off(base + target))
+
+        for ident, target in entries(base):
+            if ident == 16:  # RT_VERSION
+                data_rva, data_size = first_leaf(target)
+                blob = self.data[self.off(data_rva):self.off(data_rva) + data_size]
+                fixed = blob.find(struct.pack("<I", 0xFEEF04BD))
+                if fixed < 0:
+                    return None
+                fms, fls, pms, pls = struct.unpack_from("<IIII", blob, fixed + 8)
+                as_tuple = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+                return as_tuple(fms, fls), as_tuple(pms, pls)
+        return None
+
+
+def header_version():
+    text = open(os.path.join(ROOT, "include", "SDKVESKDLL.h")).read()
+    return tuple(int(re.search(r"#define SDKVESKDLL_VERSION_%s (\d+)" % part, text).group(1))
+                 for part in ("MAJOR", "MINOR", "PATCH"))
+
+
+def check_version(pe, failures):
+    found = pe.version_info()
+    if not found:
+        failures.append("no version resource")
+        return
+    want = header_version() + (0,)
+    for what, version in zip(("file", "product"), found):
+        if version != want:
+            failures.append("%s version %s, the header says %s" % (what, version, want))
+    print("version resource: file %s product %s" % found)
+
 
 def check_pe(path, failures):
     pe = Pe(path)
+    check_version(pe, failures)
     exports = pe.exports()
     for name in exports:
         if name.startswith("_") or "@" in name:
