@@ -49,10 +49,10 @@
 
 /** @name Version of this header and the library it belongs to
  *  @{ */
-#define SDKVESKDLL_VERSION_MAJOR 1
-#define SDKVESKDLL_VERSION_MINOR 0
-#define SDKVESKDLL_VERSION_PATCH 0
-#define SDKVESKDLL_VERSION_STRING "1.0.0"
+#define SDKVESKDLL_VERSION_MAJOR 1         /**< raised by changes that break callers */
+#define SDKVESKDLL_VERSION_MINOR 0         /**< raised by additions */
+#define SDKVESKDLL_VERSION_PATCH 0         /**< raised by fixes */
+#define SDKVESKDLL_VERSION_STRING "1.0.0" /**< MAJOR.MINOR.PATCH as text */
 /** @} */
 
 /** Calling convention of every export (`__stdcall` on 32-bit Windows). */
@@ -62,21 +62,23 @@
 #define SDK_CALL
 #endif
 
-/* Windows exports come from the module definition; natively the library is
- * built with hidden visibility and exports exactly what the public headers
- * declare. */
+/** Marks an export. Windows exports come from the module definition; natively
+ * the library is built with hidden visibility and exports exactly what the
+ * public headers declare. */
 #if defined(_WIN32)
 #define SDK_EXPORT
 #else
 #define SDK_EXPORT __attribute__((visibility("default")))
 #endif
 
+/** @cond internal */
 #ifdef __cplusplus
 #define SDK_STATIC_ASSERT(cond, name) static_assert(cond, #name)
 #else
 /* C99 has no _Static_assert: a negative array size fails the build instead. */
 #define SDK_STATIC_ASSERT(cond, name) typedef char sdk_static_assert_##name[(cond) ? 1 : -1]
 #endif
+/** @endcond */
 
 #ifdef __cplusplus
 extern "C" {
@@ -162,9 +164,9 @@ typedef struct PanelRect {
 
 /** Trace colour; the low 8 bits of each component reach the pen. */
 typedef struct TraceColor {
-    uint16_t Red;
-    uint16_t Green;
-    uint16_t Blue;
+    uint16_t Red;   /**< red, 0..255 (higher bits are dropped) */
+    uint16_t Green; /**< green, 0..255 */
+    uint16_t Blue;  /**< blue, 0..255 */
 } TraceColor;
 
 /** Autoset's inputs and its choice (see sdAutoset()). */
@@ -676,30 +678,43 @@ SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
  * @endcode
  * @{
  */
+/** Type of sdSearchDevice(). */
 typedef uint16_t(SDK_CALL *PFN_sdSearchDevice)(uint32_t dev);
+/** Type of sdInitLevelRange(). */
 typedef uint16_t(SDK_CALL *PFN_sdInitLevelRange)(uint32_t dev);
+/** Type of sdGetChannelLevel(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetChannelLevel)(uint32_t dev, uint16_t *levels, uint16_t n);
+/** Type of sdSetTriggerAndSampleRate(). */
 typedef uint16_t(SDK_CALL *PFN_sdSetTriggerAndSampleRate)(uint32_t dev, uint16_t slope,
                                                           AcquisitionSettings *acq,
                                                           uint16_t triggerFilter);
+/** Type of sdSetVoltageAndCoupling(). */
 typedef uint16_t(SDK_CALL *PFN_sdSetVoltageAndCoupling)(uint32_t dev, uint16_t ch1Voltage,
                                                         uint16_t ch2Voltage,
                                                         uint16_t ch1Coupling,
                                                         uint16_t ch2Coupling,
                                                         uint16_t triggerSource);
+/** Type of sdSetFilt(). */
 typedef uint16_t(SDK_CALL *PFN_sdSetFilt)(uint32_t dev, TriggerSettings *trigger);
+/** Type of sdSetOffset(). */
 typedef uint16_t(SDK_CALL *PFN_sdSetOffset)(uint32_t dev, OffsetSettings *offsets,
                                             uint16_t ch1Voltage, uint16_t ch2Voltage,
                                             uint16_t triggerSource, uint32_t offsetExtra);
+/** Type of sdCaptureStart(). */
 typedef uint16_t(SDK_CALL *PFN_sdCaptureStart)(uint32_t dev);
+/** Type of sdForceTrigger(). */
 typedef uint16_t(SDK_CALL *PFN_sdForceTrigger)(uint32_t dev);
+/** Type of sdTriggerEnabled(). */
 typedef uint16_t(SDK_CALL *PFN_sdTriggerEnabled)(uint32_t dev);
+/** Type of sdGetData(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetData)(uint32_t dev, uint16_t ch1Voltage,
                                           uint16_t ch2Voltage, uint16_t *ch1, uint16_t *ch2,
                                           AcquisitionSettings *acq, TriggerSettings *trigger,
                                           OffsetSettings *offsets, uint32_t offsetExtra,
                                           uint16_t singleArmed);
+/** Type of sdGetDataSleep(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetDataSleep)(AcquisitionSettings *acq);
+/** Type of sdGetScrollData(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetScrollData)(uint32_t dev, AcquisitionSettings *acq,
                                                 OffsetSettings *offsets, RollTiming *timing,
                                                 uint32_t unused1, uint32_t unused2,
@@ -707,28 +722,38 @@ typedef uint16_t(SDK_CALL *PFN_sdGetScrollData)(uint32_t dev, AcquisitionSetting
                                                 uint16_t *ch1Roll, uint16_t *ch2Roll,
                                                 uint32_t unused3, uint8_t ch1InGND,
                                                 uint8_t ch2InGND);
+/** Type of sdChannelDataBuffer(). */
 typedef uint16_t(SDK_CALL *PFN_sdChannelDataBuffer)(AcquisitionSettings *acq,
                                                     uint16_t interpolationMode,
                                                     uint16_t *expanded, uint16_t *raw);
+/** Type of sdChannelInGND(). */
 typedef uint16_t(SDK_CALL *PFN_sdChannelInGND)(uint16_t level, uint16_t *buffer);
+/** Type of sdGetDisplayData(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetDisplayData)(AcquisitionSettings *acq, uint16_t *display,
                                                  uint16_t *record);
+/** Type of sdSoftFindTriggerPoint(). */
 typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPoint)(uint16_t percent, uint16_t unused,
                                                        uint16_t level, uint16_t slope,
                                                        uint16_t *record);
+/** Type of sdSoftFindTriggerPointCopy(). */
 typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPointCopy)(uint16_t percent,
                                                            uint16_t triggerIndex,
                                                            uint16_t *record);
+/** Type of sdMainPanelDrawGrid(). */
 typedef uint16_t(SDK_CALL *PFN_sdMainPanelDrawGrid)(SdkDeviceContext dc, PanelRect *panel);
+/** Type of sdDisplayData(). */
 typedef uint16_t(SDK_CALL *PFN_sdDisplayData)(SdkDeviceContext dc, PanelRect *panel,
                                               uint16_t drawMode, uint16_t *display,
                                               TraceColor *color);
+/** Type of sdDisplayDataXYMode(). */
 typedef uint16_t(SDK_CALL *PFN_sdDisplayDataXYMode)(SdkDeviceContext dc, PanelRect *panel,
                                                     uint16_t drawMode, uint16_t *ch1,
                                                     uint16_t *ch2);
+/** Type of sdDisplaySampling(). */
 typedef double(SDK_CALL *PFN_sdDisplaySampling)(uint8_t ch1Enabled, uint8_t ch2Enabled,
                                                 uint16_t triggerSource, uint16_t timeBase,
                                                 int32_t unused, double *timePerDivision);
+/** Type of sdAutoset(). */
 typedef uint16_t(SDK_CALL *PFN_sdAutoset)(uint32_t dev, AcquisitionSettings *acq,
                                           AutosetSettings *settings, TriggerSettings *trigger,
                                           OffsetSettings *offsets, uint32_t offsetExtra);
