@@ -1,0 +1,77 @@
+// ReadAndClamp on every 16-bit value, at both record lengths, against the
+// plain rule: a signed value below 0 becomes 0, above 255 becomes 255.
+#include "fake.hpp"
+
+#include "acquisition/acquisition.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kRead = 16;
+constexpr uint16_t kUntouched = 0xDEAD;
+constexpr size_t kGuard = 40;
+
+uint16_t plainClamp(uint16_t raw) {
+    const int value = static_cast<int16_t>(raw);
+    return static_cast<uint16_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Channel 1 gets rising values from a start, channel 2 the same with the top
+// bit flipped: one 32K read covers all 65536 values once.
+struct ValueSweep {
+    uint16_t start;
+    static void fill(void *context, const FakeDeviceState *, uint16_t *ch1, uint16_t *ch2,
+                     uint32_t entries) {
+        const uint16_t start = static_cast<ValueSweep *>(context)->start;
+        for (uint32_t i = 0; i < entries; ++i) {
+            ch1[i] = static_cast<uint16_t>(start + i);
+            ch2[i] = static_cast<uint16_t>((start + i) ^ 0x8000u);
+        }
+    }
+};
+
+long firstDifference(const std::vector<uint16_t> &got, const std::vector<uint16_t> &want) {
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+class ReadAndClampTest : public fake::DriverTest {};
+
+TEST_F(ReadAndClampTest, MatchesThePlainClampOnEveryValue) {
+    struct Case {
+        uint16_t recordLength;
+        size_t entries;
+        uint16_t start;
+    } cases[] = {{10, SDK_RECORD_10K, 0},      {10, SDK_RECORD_10K, 0x7F00},
+                 {10, SDK_RECORD_10K, 0xFF00}, {32, SDK_RECORD_32K, 0},
+                 {0, SDK_RECORD_32K, 0x7FFF},  {1, SDK_RECORD_32K, 0x00FF}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.recordLength << " from " << c.start);
+        fakeDriverReset();
+        ValueSweep sweep{c.start};
+        fakeDriverSetReadFill(&ValueSweep::fill, &sweep);
+        fakeDriverSetResult(kRead, 0xBEEF);
+        std::vector<uint16_t> ch1(SDK_RECORD_32K + kGuard, kUntouched), ch2 = ch1;
+        std::vector<uint16_t> want1 = ch1, want2 = ch2;
+        for (size_t i = 1; i < c.entries; ++i) {
+            want1[i] = plainClamp(static_cast<uint16_t>(c.start + i));
+            want2[i] = plainClamp(static_cast<uint16_t>((c.start + i) ^ 0x8000u));
+        }
+        want1[0] = want1[1];
+        want2[0] = want2[1];
+        AcquisitionSettings acq{0, 2, 5, 50, c.recordLength, 0};
+        OffsetSettings offsets{};
+        EXPECT_EQ(sdk::acquisition::ReadAndClamp(3, ch1.data(), ch2.data(), &acq, &offsets, 4, 5,
+                                                 6),
+                  0xBEEF);
+        EXPECT_EQ(firstDifference(ch1, want1), -1);
+        EXPECT_EQ(firstDifference(ch2, want2), -1);
+        EXPECT_EQ(acq.RecordLength, c.recordLength);
+        fakeDriverSetReadFill(nullptr, nullptr);
+    }
+}
+
+} // namespace
