@@ -66,8 +66,7 @@ uint16_t readAndRearm(uint32_t dev, uint16_t *ch1, uint16_t *ch2, AcquisitionSet
     uint32_t firstReadValue = 0;
     uint32_t secondReadValue = 0;
     drvGetReadParams(dev, &firstReadValue, &secondReadValue);
-    ReadAndClamp(dev, ch1, ch2, acq, offsets, captureWord,
-                 driver::readValueOrZero(firstReadValue),
+    ReadAndClamp(dev, ch1, ch2, acq, offsets, captureWord, driver::readValueOrZero(firstReadValue),
                  driver::readValueOrZero(secondReadValue));
     drvCaptureStart(dev);
     sdGetDataSleep(acq);

@@ -47,7 +47,8 @@ extern "C" uint16_t SDK_CALL sdGetDataSleep(AcquisitionSettings *acq) {
     const PreTriggerFactor &factor = kPreTriggerFactors[row];
     const double perPercent =
         acq->RecordLength == 0 ? factor.recordLengthZero : factor.otherRecordLength;
-    const auto waitMs = static_cast<uint32_t>(static_cast<double>(acq->TriggerPosition) * perPercent);
+    const auto waitMs =
+        static_cast<uint32_t>(static_cast<double>(acq->TriggerPosition) * perPercent);
     sdk::platform::sleepMs(waitMs); // also for 0 ms, which still gives up the time slice
     return 1;
 }

@@ -14,8 +14,7 @@ namespace {
 // they clamp to the bottom (0) and top (255) sample codes.
 inline uint16_t sampleCode(uint16_t driverValue) {
     const int16_t value = static_cast<int16_t>(driverValue);
-    return static_cast<uint16_t>(
-        std::min<int16_t>(std::max<int16_t>(value, 0), 255));
+    return static_cast<uint16_t>(std::min<int16_t>(std::max<int16_t>(value, 0), 255));
 }
 
 // Fixed-length blocks let the compiler turn the clamp into packed signed
@@ -26,9 +25,11 @@ constexpr size_t kClampBlock = 16;
 void clampToSampleCodes(uint16_t *codes, size_t count) {
     size_t i = 0;
     for (; i + kClampBlock <= count; i += kClampBlock) {
-        for (size_t k = 0; k < kClampBlock; ++k) codes[i + k] = sampleCode(codes[i + k]);
+        for (size_t k = 0; k < kClampBlock; ++k)
+            codes[i + k] = sampleCode(codes[i + k]);
     }
-    for (; i < count; ++i) codes[i] = sampleCode(codes[i]);
+    for (; i < count; ++i)
+        codes[i] = sampleCode(codes[i]);
 }
 
 } // namespace
@@ -38,8 +39,8 @@ uint16_t ReadAndClamp(uint32_t dev, uint16_t *ch1, uint16_t *ch2, AcquisitionSet
                       uint32_t secondReadValue) {
     driver::RecordLengthCodeScope lengthCode(acq);
     const size_t entries = driver::recordEntries(lengthCode.saved());
-    const uint16_t result = drvReadData(dev, ch1, ch2, acq, offsets, captureWord,
-                                        firstReadValue, secondReadValue);
+    const uint16_t result =
+        drvReadData(dev, ch1, ch2, acq, offsets, captureWord, firstReadValue, secondReadValue);
     // Whatever the driver reports, the buffers leave here as sample codes, with
     // entry 0 repeating entry 1. The clamp is pointwise, so one channel after
     // the other gives what entry-by-entry interleaving would.

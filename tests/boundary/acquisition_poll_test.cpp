@@ -13,9 +13,8 @@ namespace {
 using fake::Step;
 using fake::steps;
 
-constexpr uint16_t kForce = 1, kState = 2, kSetRate = 3, kSetOffset = 5, kStart = 6,
-                   kEnable = 7, kFilt = 13, kReadParams = 14, kRead = 16, kSetRateAlt = 22,
-                   kVariant = 25;
+constexpr uint16_t kForce = 1, kState = 2, kSetRate = 3, kSetOffset = 5, kStart = 6, kEnable = 7,
+                   kFilt = 13, kReadParams = 14, kRead = 16, kSetRateAlt = 22, kVariant = 25;
 constexpr uint16_t kNotTriggered = 0, kNothingToDo = 1, kReady = 2;
 constexpr uint16_t kAuto = 0, kNormal = 1, kSingle = 2;
 
@@ -28,7 +27,7 @@ constexpr size_t kGuard = 64;
 constexpr uint16_t kUntouched = 0xDEAD;
 
 class PollCycle : public fake::DriverTest {
-protected:
+  protected:
     void SetUp() override {
         fakeDriverReset();
         settleModuleWords();
@@ -48,8 +47,7 @@ protected:
 
     uint16_t poll(uint16_t singleArmed = 0, AcquisitionSettings *settings = nullptr) {
         return sdGetData(kDev, kCh1Voltage, kCh2Voltage, ch1.data(), ch2.data(),
-                         settings ? settings : &acq, &trigger, &offsets, kOffsetExtra,
-                         singleArmed);
+                         settings ? settings : &acq, &trigger, &offsets, kOffsetExtra, singleArmed);
     }
 
     uint16_t pollWithState(uint16_t state, uint16_t singleArmed = 0) {
@@ -65,8 +63,8 @@ protected:
     std::vector<uint16_t> ch2 = std::vector<uint16_t>(SDK_RECORD_32K + kGuard, kUntouched);
 };
 
-std::vector<Step> readSteps(uint32_t captureWord, uint32_t first, uint32_t second,
-                            uint32_t sleepMs, bool enable) {
+std::vector<Step> readSteps(uint32_t captureWord, uint32_t first, uint32_t second, uint32_t sleepMs,
+                            bool enable) {
     std::vector<Step> s = {{kReadParams, {}},
                            {kRead, {captureWord, first, second}},
                            {kStart, {}},
@@ -94,8 +92,12 @@ TEST_F(PollCycle, EachSweepModeMakesItsCallsInOrder) {
         uint16_t result;
     } cases[] = {
         {"auto, empty, below the limit", kAuto, 0, kNotTriggered, state, 1},
-        {"normal, empty: restarts twice, then enables", kNormal, 0, kNotTriggered,
-         {{kState, {}}, {kStart, {}}, {kStart, {}}, {kEnable, {}}}, 1},
+        {"normal, empty: restarts twice, then enables",
+         kNormal,
+         0,
+         kNotTriggered,
+         {{kState, {}}, {kStart, {}}, {kStart, {}}, {kEnable, {}}},
+         1},
         {"single armed, empty", kSingle, 1, kNotTriggered, {{kState, {}}, {kEnable, {}}}, 1},
         {"single unarmed, empty", kSingle, 0, kNotTriggered, state, 1},
         {"unknown sweep 3, empty: reads", 3, 0, kNotTriggered, read(true), 0},
@@ -148,18 +150,19 @@ TEST_F(PollCycle, AutoSweepForcesPastTheLimit) {
         uint16_t timeBase;
         uint16_t recordLength;
         uint16_t limit;
-    } cases[] = {{5, 10, 5},    {5, 32, 10},   {0, 10, 5},    {19, 10, 10}, {19, 0, 20},
-                 {22, 10, 80},  {24, 10, 150}, {24, 32, 250}, {25, 10, 5},  {0xFFFF, 1, 10}};
+    } cases[] = {{5, 10, 5},   {5, 32, 10},   {0, 10, 5},    {19, 10, 10}, {19, 0, 20},
+                 {22, 10, 80}, {24, 10, 150}, {24, 32, 250}, {25, 10, 5},  {0xFFFF, 1, 10}};
     const std::vector<Step> forced = {{kState, {}}, {kVariant, {}}, {kForce, {}}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "time base " << c.timeBase << " length "
-                                        << c.recordLength);
+        SCOPED_TRACE(testing::Message()
+                     << "time base " << c.timeBase << " length " << c.recordLength);
         acq.TimeBase = c.timeBase;
         acq.RecordLength = c.recordLength;
         pollWithState(kReady); // clears the count
         fakeDriverReset();
         fakeDriverSetResult(kState, kNotTriggered);
-        for (int i = 0; i < c.limit; ++i) ASSERT_EQ(poll(), 1);
+        for (int i = 0; i < c.limit; ++i)
+            ASSERT_EQ(poll(), 1);
         EXPECT_EQ(fake::entries(), std::vector<uint16_t>(c.limit, kState));
         for (int extra = 0; extra < 2; ++extra) {
             fakeDriverReset();
@@ -179,7 +182,8 @@ TEST_F(PollCycle, AutoPollCountLifecycle) {
         return fake::entries().size() > 1;
     };
     acq.TimeBase = 5; // L = 5 with the 10K record
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(forces());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(forces());
     pollWithState(kNothingToDo);
     trigger.TriggerSweep = kNormal;
     pollWithState(kNotTriggered);
@@ -190,7 +194,8 @@ TEST_F(PollCycle, AutoPollCountLifecycle) {
 
     trigger.TriggerSweep = kSingle;
     pollWithState(kReady); // any sweep's read clears the count
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(forces());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(forces());
     EXPECT_TRUE(forces());
 
     // A count left above a smaller limit forces on the next empty poll.
@@ -198,7 +203,8 @@ TEST_F(PollCycle, AutoPollCountLifecycle) {
     pollWithState(kReady);
     acq.TimeBase = 24;
     acq.RecordLength = 32; // L = 250
-    for (int i = 0; i < 11; ++i) EXPECT_FALSE(forces());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(forces());
     acq.TimeBase = 5;
     acq.RecordLength = 10; // L = 5
     EXPECT_TRUE(forces());
@@ -326,12 +332,12 @@ TEST_F(PollCycle, ReadClampsTheRecordAndLeavesTheRestAlone) {
     } cases[] = {{10, 0, SDK_RECORD_10K}, {32, 1, SDK_RECORD_32K}, {0, 1, SDK_RECORD_32K}};
     struct Value {
         uint16_t raw, code;
-    } const values[] = {{300, 255},    {0xFFFB, 0}, {0x7FFF, 255}, {0x8000, 0}, {255, 255},
-                        {256, 255},    {0, 0},      {0xFFFF, 0},   {128, 128},  {1, 1}};
+    } const values[] = {{300, 255}, {0xFFFB, 0}, {0x7FFF, 255}, {0x8000, 0}, {255, 255},
+                        {256, 255}, {0, 0},      {0xFFFF, 0},   {128, 128},  {1, 1}};
     for (const Case &c : cases) {
         for (uint16_t driverResult : {1, 0}) {
-            SCOPED_TRACE(testing::Message() << "length " << c.recordLength << " result "
-                                            << driverResult);
+            SCOPED_TRACE(testing::Message()
+                         << "length " << c.recordLength << " result " << driverResult);
             std::fill(ch1.begin(), ch1.end(), kUntouched);
             std::fill(ch2.begin(), ch2.end(), kUntouched);
             // Channel 1 carries the values from index 1 on, channel 2 from the

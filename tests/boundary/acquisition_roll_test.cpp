@@ -24,10 +24,10 @@ constexpr uint32_t kDev = 0x0BADF00D;
 // 8-byte stack slots as well, and the export reads only their low byte, so the
 // same cast shows the same rule. The call goes through the ABI, not through a
 // C++ conversion that would drop the high bits before the library sees them.
-using ScrollDataWideFlags = uint16_t(SDK_CALL *)(uint32_t, AcquisitionSettings *,
-                                                 OffsetSettings *, RollTiming *, uint32_t,
-                                                 uint32_t, uint16_t *, uint16_t *, uint16_t *,
-                                                 uint16_t *, uint32_t, uint32_t, uint32_t);
+using ScrollDataWideFlags = uint16_t(SDK_CALL *)(uint32_t, AcquisitionSettings *, OffsetSettings *,
+                                                 RollTiming *, uint32_t, uint32_t, uint16_t *,
+                                                 uint16_t *, uint16_t *, uint16_t *, uint32_t,
+                                                 uint32_t, uint32_t);
 const auto scrollDataWideFlags =
     reinterpret_cast<ScrollDataWideFlags>(reinterpret_cast<void (*)()>(&sdGetScrollData));
 
@@ -38,7 +38,7 @@ uint64_t bitsOf(double value) {
 }
 
 class RollMode : public fake::DriverTest {
-protected:
+  protected:
     void SetUp() override {
         fakeDriverReset();
         for (uint16_t k = 0; k < SDK_ROLL_LENGTH; ++k) {
@@ -49,13 +49,14 @@ protected:
 
     uint16_t scroll(uint32_t ch1InGND = 0, uint32_t ch2InGND = 0) {
         return scrollDataWideFlags(kDev, &acq, &offsets, &timing, 0xAAAAAAAA, 0xBBBBBBBB,
-                                   ch1.data(), ch2.data(), roll1.data(), roll2.data(),
-                                   0xCCCCCCCC, ch1InGND, ch2InGND);
+                                   ch1.data(), ch2.data(), roll1.data(), roll2.data(), 0xCCCCCCCC,
+                                   ch1InGND, ch2InGND);
     }
 
     size_t reads() const {
         size_t n = 0;
-        for (const FakeCall &call : fake::calls()) n += call.entry == kRead;
+        for (const FakeCall &call : fake::calls())
+            n += call.entry == kRead;
         return n;
     }
 
@@ -142,7 +143,8 @@ TEST_F(RollMode, AStepReadsThenForcesATrigger) {
                                           {kVariant, {}},
                                           {kForce, {}}}));
     const auto log = fake::calls();
-    for (const FakeCall &call : log) EXPECT_EQ(call.dev, kDev);
+    for (const FakeCall &call : log)
+        EXPECT_EQ(call.dev, kDev);
     EXPECT_EQ(log[2].pointers[0], ch1.data());
     EXPECT_EQ(log[2].pointers[1], ch2.data());
     EXPECT_EQ(log[2].acq.RecordLength, 0);

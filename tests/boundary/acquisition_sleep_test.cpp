@@ -17,12 +17,15 @@ TEST_F(PreTriggerWait, SleepsTheTruncatedProduct) {
         uint16_t timeBase, recordLength, position;
         uint32_t ms;
     } cases[] = {
-        {11, 0, 65535, 0},      {12, 10, 65535, 0},    {13, 10, 100, 3},   {13, 0, 50, 1},
-        {14, 10, 99, 9},        {16, 10, 3, 1},        {17, 10, 99, 49},   {18, 0, 7, 7},
-        {18, 32, 3, 10},        {19, 0, 1, 1},         {19, 10, 1, 3},     {19, 0, 100, 100},
-        {19, 10, 100, 350},     {20, 0, 7, 14},        {20, 1, 7, 42},     {21, 0, 7, 28},
-        {21, 10, 7, 84},        {22, 0, 7, 70},        {22, 10, 7, 210},   {23, 0, 7, 140},
-        {23, 10, 7, 420},       {24, 10, 100, 12000},  {24, 0, 100, 4000}, {24, 10, 65535, 7864200},
+        {11, 0, 65535, 0},        {12, 10, 65535, 0},   {13, 10, 100, 3},
+        {13, 0, 50, 1},           {13, 0, 97, 2},       {14, 10, 99, 9},
+        {16, 10, 3, 1},           {17, 10, 99, 49},     {18, 0, 7, 7},
+        {18, 32, 3, 10},          {19, 0, 1, 1},        {19, 10, 1, 3},
+        {19, 0, 100, 100},        {19, 10, 100, 350},   {20, 0, 7, 14},
+        {20, 1, 7, 42},           {21, 0, 7, 28},       {21, 10, 7, 84},
+        {22, 0, 7, 70},           {22, 10, 7, 210},     {23, 0, 7, 140},
+        {23, 10, 7, 420},         {24, 10, 100, 12000}, {24, 0, 100, 4000},
+        {24, 10, 65535, 7864200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "time base " << c.timeBase << " length "
@@ -48,7 +51,8 @@ TEST_F(PreTriggerWait, TriggerAtTheStartStillSleepsZero) {
 
 TEST_F(PreTriggerWait, FastAndUnknownTimeBasesDoNotSleep) {
     std::vector<uint16_t> timeBases = {25, 26, 100, 0x8000, 0xFFFF};
-    for (uint16_t t = 0; t <= 10; ++t) timeBases.push_back(t);
+    for (uint16_t t = 0; t <= 10; ++t)
+        timeBases.push_back(t);
     for (uint16_t timeBase : timeBases) {
         SCOPED_TRACE(timeBase);
         fakeDriverReset();

@@ -14,12 +14,13 @@ constexpr uint16_t kState = 2;
 constexpr uint16_t kNotTriggered = 0, kNothingToDo = 1, kReady = 2;
 
 class PollState : public fake::DriverTest {
-protected:
+  protected:
     void SetUp() override {
         fakeDriverReset();
         fakeDriverSetResult(kState, kReady);
         acq.AlternateTrigger = 1;
-        while (pollState().alternatePhase != 0) poll();
+        while (pollState().alternatePhase != 0)
+            poll();
         acq.AlternateTrigger = 0;
         poll(); // a read clears the count
         fakeDriverReset();
@@ -45,7 +46,8 @@ TEST_F(PollState, CountStopsAtOnePastTheLimitAndAReadClearsIt) {
         poll(kNotTriggered);
         EXPECT_EQ(pollState().autoPollCount, n);
     }
-    for (int i = 0; i < 300; ++i) poll(kNotTriggered);
+    for (int i = 0; i < 300; ++i)
+        poll(kNotTriggered);
     EXPECT_EQ(pollState().autoPollCount, 6);
     acq.TimeBase = 24;
     acq.RecordLength = 32; // L = 250: the count climbs on from 6
@@ -56,7 +58,8 @@ TEST_F(PollState, CountStopsAtOnePastTheLimitAndAReadClearsIt) {
 }
 
 TEST_F(PollState, NothingToDoAndRollModeLeaveBothWords) {
-    for (int i = 0; i < 3; ++i) poll(kNotTriggered);
+    for (int i = 0; i < 3; ++i)
+        poll(kNotTriggered);
     acq.AlternateTrigger = 1;
     trigger.TriggerSweep = 1;
     poll(kNotTriggered); // a normal-sweep switch: phase 1, count kept
@@ -75,7 +78,7 @@ TEST_F(PollState, NothingToDoAndRollModeLeaveBothWords) {
     timing.CurrentTime = 1.0;
     sdGetScrollData(1, &acq, &offsets, &timing, 0, 0, ch1.data(), ch2.data(), roll1.data(),
                     roll2.data(), 0, 0, 0); // a step: reads
-    ASSERT_EQ(fake::entries().back(), 1); // forced a trigger
+    ASSERT_EQ(fake::entries().back(), 1);   // forced a trigger
 
     EXPECT_EQ(pollState().alternatePhase, before.alternatePhase);
     EXPECT_EQ(pollState().autoPollCount, before.autoPollCount);

@@ -64,9 +64,9 @@ TEST_F(ReadAndClampTest, MatchesThePlainClampOnEveryValue) {
         want2[0] = want2[1];
         AcquisitionSettings acq{0, 2, 5, 50, c.recordLength, 0};
         OffsetSettings offsets{};
-        EXPECT_EQ(sdk::acquisition::ReadAndClamp(3, ch1.data(), ch2.data(), &acq, &offsets, 4, 5,
-                                                 6),
-                  0xBEEF);
+        EXPECT_EQ(
+            sdk::acquisition::ReadAndClamp(3, ch1.data(), ch2.data(), &acq, &offsets, 4, 5, 6),
+            0xBEEF);
         EXPECT_EQ(firstDifference(ch1, want1), -1);
         EXPECT_EQ(firstDifference(ch2, want2), -1);
         EXPECT_EQ(acq.RecordLength, c.recordLength);
