@@ -1,25 +1,54 @@
 // Waveform processing: the routines the exports and autoset share. None of
 // them sees the driver.
+//
+// Choices made where the callers' contract leaves the outcome open:
+// - A TriggerPosition above 100 is taken as 100 by InterpolateRecord and
+//   DecimateRecord, so no index leaves the raw record, the expanded record or
+//   the display window.
+// - Expanded entries whose work index lies outside the work area (before 0 or
+//   from 50000 on) are 0, like the work entries no kernel writes.
+// - A 32K record at a time base without a column width of its own: time bases
+//   0..10 (an expanded record whose first 10240 entries line up with a 10K
+//   record) take the 10K geometry; 11, 12 and above 24 take the 80-entry row.
+// - No routine takes memory from the heap. InterpolateRecord keeps its work on
+//   the stack (a 20 KB copy of the raw record when the two buffers overlap,
+//   a few KB more for the sin(x)/x sums); the soft trigger builds its window
+//   in a 20 KB stack scratch; decimation scans the record in place.
 #pragma once
 
 #include "SDKVESKDLL.h"
 
 namespace sdk::processing {
 
+constexpr int kRawLength = SDK_RECORD_10K;
+constexpr int kLongRecord = SDK_RECORD_32K;
+
+// The work area the expanded samples are laid out in before the copy-out:
+// 50000 entries, of which the kernels reach at most ~36100 at the ratios
+// sdChannelDataBuffer uses. Only its extent is modelled; no array of this size
+// is ever made.
+constexpr int kWorkLength = 50000;
+
 // Expands raw[0..10239] by ratio into expanded[0..N-1] (N = 32768 at time
 // bases 0..4, 10240 at 5..10) with the step (mode 0), linear (2) or sin(x)/x
-// (any other) kernel, aligned on the trigger sample. Sleeps 50 ms first at
-// time bases 0..7. raw and expanded may be the same buffer. Returns 1.
+// (any other) kernel, aligned on the trigger sample; entry 0 repeats entry 1.
+// Sleeps 50 ms first at time bases 0..7 (sdk::platform::sleepMs). raw and
+// expanded may be the same buffer. The ratio lies in (0, 5000]; raw indices
+// are clamped to the record, so no ratio or settings value reads outside it.
+// Uses and may rebuild the sin(x)/x table: one thread at a time. Returns 1.
 uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
                            const uint16_t *raw, const AcquisitionSettings *acq);
 
-// Reduces a record to 250 (min, max) column pairs; writes display[0..499].
-// Returns 1.
+// Reduces a record to 250 (min, max) column pairs, each pair in the order its
+// codes first occur (unsigned compares); writes display[0..499]. Reads the
+// window of the geometry above, never past entry 10239 (RecordLength 10) or
+// 32767. Returns 1.
 uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *display,
                         const uint16_t *record, uint16_t recordLength);
 
 // The sin(x)/x coefficient table kept between calls: 21 rows (tap t + 10) of
-// 5000 columns. Exposed so tests can see when it is rebuilt.
+// 5000 columns (column u for the u-th entry after a raw sample), and the ratio
+// it was last built for. Exposed so tests can see when it is rebuilt.
 constexpr int kSincHalfWidth = 10;
 constexpr int kSincTaps = 2 * kSincHalfWidth + 1;
 constexpr int kSincColumns = 5000;

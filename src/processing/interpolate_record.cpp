@@ -1,0 +1,67 @@
+// InterpolateRecord: the trigger geometry, the kernel choice and the copy-out.
+#include "processing/expansion_layout.h"
+#include "processing/processing.h"
+#include "platform/sleep.h"
+
+#include <cstring>
+#include <functional>
+
+namespace sdk::processing {
+
+namespace {
+
+constexpr uint16_t kStepMode = 0;
+constexpr uint16_t kLinearMode = 2;
+constexpr uint16_t kLastSleepingTimeBase = 7;
+constexpr uint32_t kPreExpansionSleepMs = 50;
+constexpr uint16_t kLastLongTimeBase = 4;
+constexpr uint16_t kFullPosition = 100;
+constexpr int kMinTriggerIndex = 40;
+
+bool overlaps(const uint16_t *a, int aLength, const uint16_t *b, int bLength) {
+    const std::less<const uint16_t *> before;
+    return before(a, b + bLength) && before(b, a + aLength);
+}
+
+} // namespace
+
+ExpansionGeometry expansionGeometry(const AcquisitionSettings &acq) {
+    ExpansionGeometry g{};
+    g.triggerPosition = std::min<int>(acq.TriggerPosition, kFullPosition);
+    const bool full = g.triggerPosition == kFullPosition;
+    g.p = full ? kRawLength - 1 : static_cast<int>(g.triggerPosition * 102.4);
+    if (g.p < kMinTriggerIndex) g.p = kMinTriggerIndex;
+    if (acq.TimeBase > kLastLongTimeBase) {
+        g.n = kRawLength;
+        g.q = g.p;
+    } else {
+        g.n = kLongRecord;
+        g.q = full ? kLongRecord - 1 : static_cast<int>(g.triggerPosition * 327.68);
+    }
+    return g;
+}
+
+uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
+                           const uint16_t *raw, const AcquisitionSettings *acq) {
+    if (acq->TimeBase <= kLastSleepingTimeBase) platform::sleepMs(kPreExpansionSleepMs);
+    const ExpansionGeometry g = expansionGeometry(*acq);
+
+    // The kernels write the record while they read the raw samples: a raw
+    // record that shares memory with it is read from a copy.
+    uint16_t rawCopy[kRawLength];
+    if (overlaps(raw, kRawLength, expanded, g.n)) {
+        std::memcpy(rawCopy, raw, sizeof rawCopy);
+        raw = rawCopy;
+    }
+
+    const WorkWindow work(expanded, g);
+    switch (interpolationMode) {
+    case kStepMode: expandStep(g, ratio, raw, work); break;
+    case kLinearMode: expandLinear(g, ratio, raw, work); break;
+    default: expandSinc(g, ratio, raw, work); break;
+    }
+    expanded[0] = expanded[1];
+    return 1;
+}
+
+} // namespace sdk::processing

@@ -1,0 +1,102 @@
+// The fast processing routines against the plain reference, on seeded random
+// records, reporting the first differing index.
+#include "processing_records.hpp"
+#include "processing_reference.h"
+
+#include "fake.hpp"
+#include "processing/processing.h"
+
+namespace {
+
+using processing_test::randomTrace;
+using processing_test::Record;
+using processing_test::sameRecord;
+
+// Every ratio of the expansion table, single- and dual-channel.
+constexpr double kRatios[] = {1650, 3320, 666, 1336, 332, 666,  166,  332,   67,  133, 33.5,
+                              67,   16.65, 33.5, 6.65, 13.32, 3.33, 6.7, 1.67, 3.34, 1.33};
+constexpr uint16_t kPositions[] = {0, 1, 5, 50, 76, 77, 99, 100};
+constexpr uint16_t kKernels[] = {0, 2, 1};
+
+class ProcessingDifferential : public fake::DriverTest {};
+
+TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioAndPosition) {
+    reference::SincTable table;
+    uint32_t seed = 1;
+    for (uint16_t kernel : kKernels) {
+        for (double ratio : kRatios) {
+            for (uint16_t timeBase = 0; timeBase <= 10; ++timeBase) {
+                const size_t n = timeBase <= 4 ? 32768 : 10240;
+                for (uint16_t position : kPositions) {
+                    SCOPED_TRACE(testing::Message() << "kernel " << kernel << " ratio " << ratio
+                                                    << " time base " << timeBase << " position "
+                                                    << position);
+                    const Record raw = randomTrace(seed++, 10240);
+                    const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
+                    Record fast(n, 0xAAAA), expected(n, 0x5555);
+                    sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(), &acq);
+                    reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq,
+                                                 table);
+                    ASSERT_TRUE(sameRecord(fast, expected));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ProcessingDifferential, DecimationMatchesReference) {
+    uint32_t seed = 100;
+    for (uint16_t recordLength : {10, 32}) {
+        for (uint16_t timeBase = 0; timeBase <= 26; ++timeBase) {
+            for (uint16_t position : kPositions) {
+                SCOPED_TRACE(testing::Message() << "length " << recordLength << " time base "
+                                                << timeBase << " position " << position);
+                Record record = randomTrace(seed++, recordLength == 10 ? 10240 : 32768);
+                // Codes a sin(x)/x overshoot leaves: above 255 and wrapped below 0.
+                record[seed % 1000] = 65535;
+                record[seed % 1000 + 7] = 300;
+                Record fast(500), expected(500);
+                sdk::processing::DecimateRecord(timeBase, position, fast.data(), record.data(),
+                                                recordLength);
+                reference::decimateRecord(timeBase, position, expected.data(), record.data(),
+                                          recordLength);
+                ASSERT_TRUE(sameRecord(fast, expected));
+            }
+        }
+    }
+}
+
+// Records with a ramp crossing somewhere in the search range, so that the
+// search finds something in most cases.
+TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
+    uint32_t seed = 500;
+    for (uint16_t percent : {0, 1, 5, 50, 76, 77, 99, 100, 101}) {
+        for (uint16_t slope : {0, 1}) {
+            for (uint16_t level : {0, 60, 127, 155, 250}) {
+                SCOPED_TRACE(testing::Message() << "percent " << percent << " slope " << slope
+                                                << " level " << level);
+                const Record record = randomTrace(seed++, 32768);
+                Record fast = record, expected = record;
+                const uint16_t found = sdSoftFindTriggerPoint(percent, 0, level, slope, fast.data());
+                EXPECT_EQ(found, reference::softFindTriggerPoint(percent, level, slope,
+                                                                 expected.data()));
+                ASSERT_TRUE(sameRecord(fast, expected));
+            }
+        }
+    }
+}
+
+TEST_F(ProcessingDifferential, SoftTriggerCopyMatchesReferenceForAnyIndex) {
+    const Record record = randomTrace(900, 32768);
+    for (uint16_t percent : {0, 50, 100, 300}) {
+        for (uint16_t index : {0, 1, 39, 5119, 5120, 20000, 27647, 32767, 32768, 40000, 65535}) {
+            SCOPED_TRACE(testing::Message() << "percent " << percent << " index " << index);
+            Record fast = record, expected = record;
+            sdSoftFindTriggerPointCopy(percent, index, fast.data());
+            reference::softFindTriggerPointCopy(percent, index, expected.data());
+            ASSERT_TRUE(sameRecord(fast, expected));
+        }
+    }
+}
+
+} // namespace
