@@ -1,9 +1,11 @@
-// ReadAndClamp on every 16-bit value, at both record lengths, against the
-// plain rule: a signed value below 0 becomes 0, above 255 becomes 255.
+// ReadAndClamp and each clamp kernel on every 16-bit value against the plain
+// rule: a signed value below 0 becomes 0, above 255 becomes 255.
 #include "fake.hpp"
 
 #include "acquisition/acquisition.h"
+#include "acquisition/sample_codes.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -71,6 +73,38 @@ TEST_F(ReadAndClampTest, MatchesThePlainClampOnEveryValue) {
         EXPECT_EQ(firstDifference(ch2, want2), -1);
         EXPECT_EQ(acq.RecordLength, c.recordLength);
         fakeDriverSetReadFill(nullptr, nullptr);
+    }
+}
+
+// Each kernel the CPU runs, at lengths around its block and from every start
+// within a vector, must clamp exactly the entries it is given.
+TEST(ClampKernels, MatchThePlainClampAtEveryLengthAndAlignment) {
+    using sdk::acquisition::ClampKernel;
+    struct Kernel {
+        const char *name;
+        ClampKernel kernel;
+    } kernels[] = {{"baseline", ClampKernel::Baseline}, {"avx2", ClampKernel::Avx2}};
+    const size_t lengths[] = {0, 1, 15, 16, 17, 31, 33, 65535};
+    for (const Kernel &k : kernels) {
+        if (!sdk::acquisition::clampKernelAvailable(k.kernel)) {
+            std::printf("clamp kernel %s: not available here\n", k.name);
+            continue;
+        }
+        for (size_t offset = 0; offset < 16; ++offset) {
+            for (size_t length : lengths) {
+                SCOPED_TRACE(testing::Message()
+                             << k.name << " offset " << offset << " length " << length);
+                std::vector<uint16_t> codes(offset + 65536 + kGuard, kUntouched);
+                for (size_t i = 0; i < length; ++i) {
+                    codes[offset + i] = static_cast<uint16_t>(i * 0x9E37u + offset);
+                }
+                std::vector<uint16_t> want = codes;
+                for (size_t i = 0; i < length; ++i)
+                    want[offset + i] = plainClamp(want[offset + i]);
+                sdk::acquisition::clampToSampleCodes(codes.data() + offset, length, k.kernel);
+                ASSERT_EQ(firstDifference(codes, want), -1);
+            }
+        }
     }
 }
 

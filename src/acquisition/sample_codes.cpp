@@ -1,0 +1,90 @@
+// Clamping driver values to sample codes, chosen at run time by vector width.
+//
+// Every frame passes through here, so the loop is written for the vector
+// units: branch-free signed min/max, in fixed-length blocks that the compiler
+// turns into packed pminsw/pmaxsw even at -O2, where it leaves loops of unknown
+// length scalar. The clamp is in place and store-bound, so the 32-byte AVX2
+// kernel does the same work with half the stores of the 16-byte baseline.
+#include "acquisition/sample_codes.h"
+
+#include <algorithm>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define SDK_CLAMP_HAS_AVX2 1
+#else
+#define SDK_CLAMP_HAS_AVX2 0
+#endif
+
+namespace sdk::acquisition {
+namespace {
+
+inline uint16_t sampleCode(uint16_t driverValue) {
+    const int16_t value = static_cast<int16_t>(driverValue);
+    return static_cast<uint16_t>(std::min<int16_t>(std::max<int16_t>(value, 0), 255));
+}
+
+// 16 entries: one 32-byte AVX2 vector, two SSE2 ones.
+constexpr size_t kClampBlock = 16;
+
+// The one loop both kernels compile; inlined into each with its target's
+// instruction set.
+inline __attribute__((always_inline)) void clampBlocks(uint16_t *codes, size_t count) {
+    size_t i = 0;
+    for (; i + kClampBlock <= count; i += kClampBlock) {
+        for (size_t k = 0; k < kClampBlock; ++k) {
+            codes[i + k] = sampleCode(codes[i + k]);
+        }
+    }
+    for (; i < count; ++i) {
+        codes[i] = sampleCode(codes[i]);
+    }
+}
+
+void clampBaseline(uint16_t *codes, size_t count) { clampBlocks(codes, count); }
+
+#if SDK_CLAMP_HAS_AVX2
+__attribute__((target("avx2"))) void clampAvx2(uint16_t *codes, size_t count) {
+    clampBlocks(codes, count);
+}
+
+// Asked on each call rather than cached, so the library keeps no state of its
+// own for it; libgcc reads its CPU model once, including whether the system
+// saves the AVX registers.
+bool cpuRunsAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+} // namespace
+
+bool clampKernelAvailable(ClampKernel kernel) {
+    switch (kernel) {
+    case ClampKernel::Baseline:
+        return true;
+    case ClampKernel::Avx2:
+#if SDK_CLAMP_HAS_AVX2
+        return cpuRunsAvx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+void clampToSampleCodes(uint16_t *codes, size_t count, ClampKernel kernel) {
+#if SDK_CLAMP_HAS_AVX2
+    if (kernel == ClampKernel::Avx2 && cpuRunsAvx2()) {
+        clampAvx2(codes, count);
+        return;
+    }
+#endif
+    (void)kernel;
+    clampBaseline(codes, count);
+}
+
+void clampToSampleCodes(uint16_t *codes, size_t count) {
+    clampToSampleCodes(codes, count, ClampKernel::Avx2);
+}
+
+} // namespace sdk::acquisition
