@@ -190,10 +190,10 @@ uint16_t softFindTriggerPoint(uint16_t percent, uint16_t level, uint16_t slope, 
     const int E = 10240 - P >= 40 ? P + 22528 : P + 22488;
     int T = P;
     for (int i = S; i < E; ++i) {
-        const bool near = std::abs(static_cast<int>(record[i]) - static_cast<int>(L)) < 10;
+        const bool inBand = std::abs(static_cast<int>(record[i]) - static_cast<int>(L)) < 10;
         const bool sides = slope == 0 ? record[i - 40] < L && record[i + 40] > L
                                       : record[i - 40] > L && record[i + 40] < L;
-        if (near && sides) {
+        if (inBand && sides) {
             T = i;
             break;
         }
