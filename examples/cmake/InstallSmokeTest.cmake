@@ -1,0 +1,59 @@
+# Smoke test of the installed package, as a user meets it:
+#   1. cmake --install the build into a scratch prefix;
+#   2. build the examples on their own with find_package(SDKVESKDLL), run them;
+#   3. build capture.c with nothing but pkg-config's flags, run it;
+#   4. run the Python example on the installed module.
+# The programs run on the simulated instrument installed beside the library.
+#   cmake -DBUILD_DIR= -DEXAMPLES_DIR= -DWORK_DIR= -DGENERATOR= -DC_COMPILER=
+#         -DPYTHON= -DLIBDIR= -P InstallSmokeTest.cmake
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(run what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
+    endif()
+    message(STATUS "${what}: ok")
+    set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOVESKUSB_sim.h
+        ${LIBDIR}/libSDKVESKDLL.so ${LIBDIR}/libDSOVESKUSB.so
+        ${LIBDIR}/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake ${LIBDIR}/pkgconfig/sdkveskdll.pc)
+    if(NOT EXISTS ${prefix}/${installed})
+        message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+endforeach()
+
+# find_package
+run("configure the examples" ${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples
+    -G ${GENERATOR} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_BUILD_TYPE=Release)
+run("build the examples" ${CMAKE_COMMAND} --build ${WORK_DIR}/examples)
+run("run capture" ${WORK_DIR}/examples/sdk_capture)
+run("run draw" ${WORK_DIR}/examples/sdk_draw ${WORK_DIR}/find_package.png)
+if(NOT EXISTS ${WORK_DIR}/find_package.png)
+    message(FATAL_ERROR "draw wrote no picture")
+endif()
+
+# pkg-config
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run("pkg-config" ${PKG_CONFIG} --cflags --libs sdkveskdll)
+string(STRIP "${run_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run("compile capture.c with pkg-config" ${C_COMPILER} -std=c99 -Wall -Werror
+    ${EXAMPLES_DIR}/capture.c -o ${WORK_DIR}/capture_pc ${flags}
+    -Wl,-rpath,${prefix}/${LIBDIR})
+run("run capture (pkg-config)" ${WORK_DIR}/capture_pc)
+
+# Python, on the installed module and library.
+set(ENV{PYTHONPATH} ${prefix}/${LIBDIR}/python3/site-packages)
+unset(ENV{SDKVESKDLL_LIBRARY})
+run("python example" ${PYTHON} ${EXAMPLES_DIR}/capture.py ${WORK_DIR}/python.png)
+if(NOT run_output MATCHES "sdkveskdll from ${prefix}")
+    message(FATAL_ERROR "the Python example did not use the installed module:\n${run_output}")
+endif()

@@ -1,0 +1,212 @@
+"""The C boundary of the SDK through ctypes: the records and the 23 exports.
+
+Finding the library, in this order:
+  1. SDKVESKDLL_LIBRARY: the library file itself;
+  2. beside this package (a library copied next to it);
+  3. the installed tree: the package in <prefix>/lib/python3/site-packages,
+     the library in <prefix>/lib;
+  4. the source tree's builds, build/<preset>/lib (release, native, ...);
+  5. the system's library search path.
+The library loads its driver (libDSOVESKUSB.so) through its own RUNPATH: the
+simulated instrument installed or built beside it. SDKVESKDLL_DRIVER names
+another driver file, loaded first so that the library binds to it.
+"""
+import ctypes
+import ctypes.util
+import glob
+import os
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+_WINDOWS = os.name == "nt"
+
+if _WINDOWS:
+    LIBRARY_FILE = "SDKVESKDLL.dll"
+    DRIVER_FILE = "DSOVESKUSB.dll"
+    _Loader = getattr(ctypes, "WinDLL", ctypes.CDLL)  # __stdcall exports
+    _FUNCTYPE = getattr(ctypes, "WINFUNCTYPE", ctypes.CFUNCTYPE)
+else:
+    LIBRARY_FILE = "libSDKVESKDLL.so"
+    DRIVER_FILE = "libDSOVESKUSB.so"
+    _Loader = ctypes.CDLL
+    _FUNCTYPE = ctypes.CFUNCTYPE
+
+_u8, _u16, _u32, _i32 = ctypes.c_uint8, ctypes.c_uint16, ctypes.c_uint32, ctypes.c_int32
+_p16 = ctypes.POINTER(ctypes.c_uint16)
+_double = ctypes.c_double
+
+
+class _Record(ctypes.Structure):
+    """A record of the boundary: fields in order, no padding."""
+
+    _pack_ = 1
+
+    def __repr__(self):
+        fields = ", ".join("%s=%r" % (name, getattr(self, name)) for name, _ in self._fields_)
+        return "%s(%s)" % (type(self).__name__, fields)
+
+    def as_dict(self):
+        return {name: getattr(self, name) for name, _ in self._fields_}
+
+
+class AcquisitionSettings(_Record):
+    _fields_ = [("TriggerSource", _u16), ("ChannelMode", _u16), ("TimeBase", _u16),
+                ("TriggerPosition", _u16), ("RecordLength", _u16), ("AlternateTrigger", _u16)]
+
+
+class TriggerSettings(_Record):
+    _fields_ = [("Ch1Filter", _u16), ("Ch2Filter", _u16), ("TriggerFilter", _u16),
+                ("TriggerSweep", _u16), ("TriggerSlope", _u16)]
+
+
+class OffsetSettings(_Record):
+    _fields_ = [("Ch1Position", _u16), ("Ch2Position", _u16), ("Ch1TriggerLevel", _u16),
+                ("Ch2TriggerLevel", _u16), ("ExtTriggerLevel", _u16)]
+
+
+class RollTiming(_Record):
+    _fields_ = [("CurrentTime", _double), ("DivisionTime", _double),
+                ("LastStepTime", _double), ("Started", _double)]
+
+
+class PanelRect(_Record):
+    _fields_ = [("Width", _u16), ("Height", _u16), ("LeftMargin", _u16),
+                ("RightMargin", _u16), ("TopMargin", _u16), ("BottomMargin", _u16)]
+
+
+class TraceColor(_Record):
+    _fields_ = [("Red", _u16), ("Green", _u16), ("Blue", _u16)]
+
+
+class AutosetSettings(_Record):
+    _fields_ = [("Reserved", _u16), ("Ch1Voltage", _u16), ("Ch2Voltage", _u16),
+                ("Ch1TimeBase", _u16), ("Ch2TimeBase", _u16), ("Ch1InGND", _u16),
+                ("Ch2InGND", _u16), ("Ch1Enabled", _u16), ("Ch2Enabled", _u16)]
+
+
+RECORD_SIZES = {AcquisitionSettings: 12, TriggerSettings: 10, OffsetSettings: 10,
+                RollTiming: 32, PanelRect: 12, TraceColor: 6, AutosetSettings: 18}
+
+_pAcq = ctypes.POINTER(AcquisitionSettings)
+_pTrig = ctypes.POINTER(TriggerSettings)
+_pOff = ctypes.POINTER(OffsetSettings)
+_pRoll = ctypes.POINTER(RollTiming)
+_pPanel = ctypes.POINTER(PanelRect)
+_pColor = ctypes.POINTER(TraceColor)
+_pAuto = ctypes.POINTER(AutosetSettings)
+_dc = ctypes.c_void_p  # HDC on Windows, struct SdkSurface * natively
+
+# Result type and argument types of every export, in the header's order.
+EXPORTS = {
+    "sdSearchDevice": (_u16, [_u32]),
+    "sdInitLevelRange": (_u16, [_u32]),
+    "sdGetChannelLevel": (_u16, [_u32, _p16, _u16]),
+    "sdSetTriggerAndSampleRate": (_u16, [_u32, _u16, _pAcq, _u16]),
+    "sdSetVoltageAndCoupling": (_u16, [_u32, _u16, _u16, _u16, _u16, _u16]),
+    "sdSetFilt": (_u16, [_u32, _pTrig]),
+    "sdSetOffset": (_u16, [_u32, _pOff, _u16, _u16, _u16, _u32]),
+    "sdCaptureStart": (_u16, [_u32]),
+    "sdForceTrigger": (_u16, [_u32]),
+    "sdTriggerEnabled": (_u16, [_u32]),
+    "sdGetData": (_u16, [_u32, _u16, _u16, _p16, _p16, _pAcq, _pTrig, _pOff, _u32, _u16]),
+    "sdGetDataSleep": (_u16, [_pAcq]),
+    "sdGetScrollData": (_u16, [_u32, _pAcq, _pOff, _pRoll, _u32, _u32, _p16, _p16,
+                               _p16, _p16, _u32, _u8, _u8]),
+    "sdChannelDataBuffer": (_u16, [_pAcq, _u16, _p16, _p16]),
+    "sdChannelInGND": (_u16, [_u16, _p16]),
+    "sdGetDisplayData": (_u16, [_pAcq, _p16, _p16]),
+    "sdSoftFindTriggerPoint": (_u16, [_u16, _u16, _u16, _u16, _p16]),
+    "sdSoftFindTriggerPointCopy": (_u16, [_u16, _u16, _p16]),
+    "sdMainPanelDrawGrid": (_u16, [_dc, _pPanel]),
+    "sdDisplayData": (_u16, [_dc, _pPanel, _u16, _p16, _pColor]),
+    "sdDisplayDataXYMode": (_u16, [_dc, _pPanel, _u16, _p16, _p16]),
+    "sdDisplaySampling": (_double, [_u8, _u8, _u16, _u16, _i32, ctypes.POINTER(_double)]),
+    "sdAutoset": (_u16, [_u32, _pAcq, _pAuto, _pTrig, _pOff, _u32]),
+}
+
+
+def _repo_root():
+    return os.path.dirname(os.path.dirname(_HERE))
+
+
+def _candidates():
+    named = os.environ.get("SDKVESKDLL_LIBRARY")
+    if named:
+        yield named
+        return
+    yield os.path.join(_HERE, LIBRARY_FILE)
+    installed = os.path.normpath(os.path.join(_HERE, os.pardir, os.pardir, os.pardir))
+    yield os.path.join(installed, LIBRARY_FILE)
+    sub = "bin" if _WINDOWS else "lib"
+    for preset in ("release", "native"):
+        yield os.path.join(_repo_root(), "build", preset, sub, LIBRARY_FILE)
+    for path in sorted(glob.glob(os.path.join(_repo_root(), "build", "*", sub, LIBRARY_FILE))):
+        yield path
+
+
+def find_library():
+    """The path of the SDK library that load() would take, or None."""
+    for path in _candidates():
+        if os.path.isfile(path):
+            return path
+    found = ctypes.util.find_library("SDKVESKDLL")
+    return found
+
+
+_loaded = {}
+
+
+def _declare(lib):
+    for name, (restype, argtypes) in EXPORTS.items():
+        function = getattr(lib, name)
+        function.restype = restype
+        function.argtypes = argtypes
+    return lib
+
+
+def load(path=None):
+    """Loads the SDK library (once per path) with every export declared."""
+    path = path or find_library()
+    if not path:
+        raise OSError("SDKVESKDLL not found: set SDKVESKDLL_LIBRARY to the library file "
+                      "(%s), or build the SDK (cmake --workflow --preset release)" % LIBRARY_FILE)
+    path = os.path.abspath(path) if os.path.exists(path) else path
+    if path not in _loaded:
+        driver = os.environ.get("SDKVESKDLL_DRIVER")
+        if driver:
+            # Loaded globally under its own name first, the driver satisfies
+            # the library's dependency on libDSOVESKUSB.so.
+            _loaded[("driver", driver)] = _Loader(os.path.abspath(driver), mode=ctypes.RTLD_GLOBAL)
+        _loaded[path] = _declare(_Loader(path))
+    return _loaded[path]
+
+
+def driver_path(library):
+    """The driver file the process bound the library to (natively), or None."""
+    if _WINDOWS:
+        return None
+    maps = "/proc/self/maps"
+    if not os.path.exists(maps):
+        return None
+    with open(maps) as f:
+        for line in f:
+            if line.rstrip().endswith("/" + DRIVER_FILE):
+                return line.split(None, 5)[5].strip()
+    return None
+
+
+def buffer(entries, fill=0):
+    """A zeroed (or filled) array of 16-bit entries to hand to the library."""
+    array = (ctypes.c_uint16 * entries)()
+    if fill:
+        array[:] = [fill] * entries
+    return array
+
+
+def check_record_sizes():
+    for record, size in RECORD_SIZES.items():
+        if ctypes.sizeof(record) != size:
+            raise AssertionError("%s is %d bytes, the library's is %d"
+                                 % (record.__name__, ctypes.sizeof(record), size))
+
+
+check_record_sizes()

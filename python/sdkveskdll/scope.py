@@ -1,0 +1,258 @@
+"""A thin, Pythonic layer over the SDK's exports: one Scope per instrument."""
+import array
+import ctypes
+import time
+
+from . import _native
+from ._native import (AcquisitionSettings, AutosetSettings, OffsetSettings, TriggerSettings)
+
+RECORD_10K = 10240
+RECORD_32K = 32768
+DISPLAY_LENGTH = 500
+ROLL_LENGTH = 501
+
+# InterpolationMode of sdChannelDataBuffer (used at time bases 0..3; 4..10
+# are always linear).
+STEP, SINC, LINEAR = 0, 1, 2
+# TriggerSweep.
+AUTO, NORMAL, SINGLE = 0, 1, 2
+# Coupling codes of the simulated instrument.
+AC, DC, GROUND = 0, 1, 2
+
+# A read writes only codes 0..255: an entry still holding this was not read.
+_NOT_READ = 0xFFFF
+
+
+class DeviceNotFound(OSError):
+    pass
+
+
+def record_entries(record_length):
+    """Entries a read fills for a RecordLength value: 10 is the 10K record."""
+    return RECORD_10K if record_length == 10 else RECORD_32K
+
+
+def expanded_entries(acquisition):
+    """Entries sdChannelDataBuffer writes for these settings."""
+    if acquisition.TimeBase <= 4:
+        return RECORD_32K
+    if acquisition.TimeBase <= 10:
+        return RECORD_10K
+    return record_entries(acquisition.RecordLength)
+
+
+def _to_array(buffer, entries):
+    out = array.array("H")
+    out.frombytes(ctypes.string_at(ctypes.addressof(buffer), 2 * entries))
+    return out
+
+
+def _into(buffer, samples):
+    """Copies a sequence of codes into a ctypes buffer."""
+    if len(samples) > len(buffer):
+        raise ValueError("%d entries do not fit a buffer of %d" % (len(samples), len(buffer)))
+    data = array.array("H", samples).tobytes()
+    ctypes.memmove(buffer, data, len(data))
+
+
+class Capture:
+    """Both channels' records of one read, as arrays of 16-bit codes."""
+
+    def __init__(self, ch1, ch2, acquisition, phase):
+        self.ch1 = ch1
+        self.ch2 = ch2
+        self.acquisition = AcquisitionSettings(**acquisition.as_dict())
+        self.phase = phase  # sdGetData's result: the alternate phase
+
+    def __len__(self):
+        return len(self.ch1)
+
+    def channel(self, number):
+        return {1: self.ch1, 2: self.ch2}[number]
+
+
+class Scope:
+    """One instrument, with the records the application owns.
+
+    The records (acquisition, trigger, offsets) and the voltage and coupling
+    codes are plain attributes; configure() changes them and sends the whole
+    setting, in the order the library's own procedures use.
+    """
+
+    def __init__(self, device=0, library=None):
+        self.lib = library or _native.load()
+        self.device = device
+        self.acquisition = AcquisitionSettings(TriggerSource=0, ChannelMode=2, TimeBase=16,
+                                               TriggerPosition=50, RecordLength=10,
+                                               AlternateTrigger=0)
+        self.trigger = TriggerSettings(TriggerSweep=AUTO)
+        self.offsets = OffsetSettings(128, 128, 128, 128, 128)
+        self.voltage = [6, 6]
+        self.coupling = [DC, DC]
+        self.offset_extra = 0
+        self._raw = [_native.buffer(RECORD_32K), _native.buffer(RECORD_32K)]
+
+    @classmethod
+    def open(cls, device=0, library=None):
+        """Finds the instrument, initialises its level range and sends the default setting."""
+        scope = cls(device, library)
+        if not scope.lib.sdSearchDevice(device):
+            raise DeviceNotFound("no instrument %d" % device)
+        scope.lib.sdInitLevelRange(device)
+        scope.apply()
+        return scope
+
+    # ------------------------------------------------------------- settings
+
+    _ACQUISITION = {"time_base": "TimeBase", "trigger_position": "TriggerPosition",
+                    "record_length": "RecordLength", "trigger_source": "TriggerSource",
+                    "channel_mode": "ChannelMode", "alternate": "AlternateTrigger"}
+    _TRIGGER = {"sweep": "TriggerSweep", "slope": "TriggerSlope",
+                "ch1_filter": "Ch1Filter", "ch2_filter": "Ch2Filter",
+                "trigger_filter": "TriggerFilter"}
+    _OFFSETS = {"ch1_position": "Ch1Position", "ch2_position": "Ch2Position",
+                "ch1_trigger_level": "Ch1TriggerLevel", "ch2_trigger_level": "Ch2TriggerLevel",
+                "ext_trigger_level": "ExtTriggerLevel"}
+
+    def configure(self, ch1_voltage=None, ch2_voltage=None, ch1_coupling=None,
+                  ch2_coupling=None, **fields):
+        """Changes settings by keyword and sends the whole setting.
+
+        Keywords: ch1_voltage, ch2_voltage (voltage-range codes), ch1_coupling,
+        ch2_coupling, and the record fields in snake case: time_base,
+        trigger_position, record_length, trigger_source, channel_mode,
+        alternate, sweep, slope, ch1_filter, ch2_filter, trigger_filter,
+        ch1_position, ch2_position, ch1_trigger_level, ch2_trigger_level,
+        ext_trigger_level.
+        """
+        for value, target, index in ((ch1_voltage, self.voltage, 0), (ch2_voltage, self.voltage, 1),
+                                     (ch1_coupling, self.coupling, 0),
+                                     (ch2_coupling, self.coupling, 1)):
+            if value is not None:
+                target[index] = value
+        for name, value in fields.items():
+            for table, record in ((self._ACQUISITION, self.acquisition),
+                                  (self._TRIGGER, self.trigger), (self._OFFSETS, self.offsets)):
+                if name in table:
+                    setattr(record, table[name], value)
+                    break
+            else:
+                raise TypeError("configure() got an unknown setting %r" % name)
+        self.apply()
+        return self
+
+    def apply(self):
+        """Sends the whole setting and starts a capture with the trigger enabled."""
+        lib, dev, acq = self.lib, self.device, self.acquisition
+        lib.sdSetVoltageAndCoupling(dev, self.voltage[0], self.voltage[1], self.coupling[0],
+                                    self.coupling[1], acq.TriggerSource)
+        lib.sdSetOffset(dev, ctypes.byref(self.offsets), self.voltage[0], self.voltage[1],
+                        acq.TriggerSource, self.offset_extra)
+        lib.sdSetTriggerAndSampleRate(dev, self.trigger.TriggerSlope, ctypes.byref(acq),
+                                      self.trigger.TriggerFilter)
+        lib.sdSetFilt(dev, ctypes.byref(self.trigger))
+        lib.sdCaptureStart(dev)
+        lib.sdTriggerEnabled(dev)
+
+    def levels(self, count):
+        """The instrument's level table of `count` levels."""
+        out = _native.buffer(max(count, 1))
+        if not self.lib.sdGetChannelLevel(self.device, out, count):
+            raise OSError("the driver could not read the level table")
+        return list(out[:count])
+
+    def sampling(self, time_base=None, ch1=True, ch2=True):
+        """(seconds per division, megasamples per second) of a time base."""
+        seconds = ctypes.c_double(float("nan"))
+        tb = self.acquisition.TimeBase if time_base is None else time_base
+        rate = self.lib.sdDisplaySampling(int(bool(ch1)), int(bool(ch2)),
+                                          self.acquisition.TriggerSource, tb, 0,
+                                          ctypes.byref(seconds))
+        return seconds.value, rate
+
+    # ---------------------------------------------------------- acquisition
+
+    def poll(self, single_armed=False):
+        """One poll; a Capture when it read a record, else None."""
+        ch1, ch2 = self._raw
+        ch1[0] = _NOT_READ
+        phase = self.lib.sdGetData(self.device, self.voltage[0], self.voltage[1], ch1, ch2,
+                                   ctypes.byref(self.acquisition), ctypes.byref(self.trigger),
+                                   ctypes.byref(self.offsets), self.offset_extra,
+                                   int(bool(single_armed)))
+        if ch1[0] == _NOT_READ:
+            return None
+        entries = record_entries(self.acquisition.RecordLength)
+        return Capture(_to_array(ch1, entries), _to_array(ch2, entries), self.acquisition, phase)
+
+    def capture(self, timeout=10.0, interval=0.001, single_armed=False):
+        """Polls until a record is read. Raises TimeoutError after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.poll(single_armed)
+            if found is not None:
+                return found
+            if time.monotonic() > deadline:
+                raise TimeoutError("no record within %g s" % timeout)
+            time.sleep(interval)
+
+    # ----------------------------------------------------------- processing
+
+    def expand(self, record, mode=SINC, acquisition=None):
+        """The expanded record of a raw one for the time base (a copy above 10)."""
+        acq = acquisition or self.acquisition
+        raw = _native.buffer(RECORD_32K)
+        _into(raw, record)
+        out = _native.buffer(RECORD_32K)
+        self.lib.sdChannelDataBuffer(ctypes.byref(acq), mode, out, raw)
+        return _to_array(out, expanded_entries(acq))
+
+    def display(self, record, acquisition=None):
+        """The 500-code display record: 250 (min, max) column pairs."""
+        acq = acquisition or self.acquisition
+        source = _native.buffer(RECORD_32K)
+        _into(source, record)
+        out = _native.buffer(DISPLAY_LENGTH)
+        self.lib.sdGetDisplayData(ctypes.byref(acq), out, source)
+        return list(out)
+
+    def screen(self, capture, mode=SINC):
+        """Both channels' display records of a capture, expanded and decimated."""
+        return [self.display(self.expand(capture.channel(n), mode, capture.acquisition),
+                             capture.acquisition) for n in (1, 2)]
+
+    # -------------------------------------------------------------- autoset
+
+    def autoset(self, ch1=True, ch2=True, ch1_ground=False, ch2_ground=False, apply=True):
+        """Runs autoset; returns its AutosetSettings. With apply, takes its
+        choice (ranges, channel 1's time base or channel 2's if channel 1 has
+        no signal, the offsets it left) and sends it, trigger at 50 %."""
+        choice = AutosetSettings(Ch1InGND=int(ch1_ground), Ch2InGND=int(ch2_ground),
+                                 Ch1Enabled=int(ch1), Ch2Enabled=int(ch2))
+        self.lib.sdAutoset(self.device, ctypes.byref(self.acquisition), ctypes.byref(choice),
+                           ctypes.byref(self.trigger), ctypes.byref(self.offsets),
+                           self.offset_extra)
+        if apply:
+            self.voltage = [choice.Ch1Voltage, choice.Ch2Voltage]
+            self.coupling = [DC, DC]
+            on_ch1 = bool(choice.Ch1Enabled) or not choice.Ch2Enabled
+            self.acquisition.TriggerSource = 0 if on_ch1 else 1
+            self.acquisition.TimeBase = choice.Ch1TimeBase if on_ch1 else choice.Ch2TimeBase
+            self.acquisition.TriggerPosition = 50
+            self.apply()
+        return choice
+
+    # -------------------------------------------------------------- drawing
+
+    def draw_png(self, path, capture, width=520, height=420, mode=SINC, colors=None):
+        """Draws the grid and both channels of a capture to a PNG file (native builds)."""
+        from .surface import Raster, PanelRect, TraceColor  # natively only
+        ch1, ch2 = self.screen(capture, mode)
+        colors = colors or ((255, 230, 0), (0, 200, 255))
+        panel = PanelRect(width, height, 10, 10, 10, 10)
+        with Raster(width, height, self.lib) as raster:
+            raster.grid(panel)
+            for record, color in zip((ch1, ch2), colors):
+                raster.trace(panel, record, TraceColor(*color))
+            raster.write_png(path)
+        return path
