@@ -39,6 +39,10 @@ bool dualChannel(const AcquisitionSettings &acq) {
 
 extern "C" {
 
+// Time bases 0..10 interpolate raw[0..10239] by the row's ratio (the dual
+// one for TriggerSource != 2 and ChannelMode 2) and return the time base;
+// every other time base copies 10240 or 32768 entries by RecordLength and
+// returns 1. expanded and raw may be the same buffer.
 uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq, uint16_t interpolationMode,
                                       uint16_t *expanded, uint16_t *raw) {
     const uint16_t timeBase = acq->TimeBase;
@@ -54,6 +58,7 @@ uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq, uint16_t interpo
     return timeBase;
 }
 
+// Writes 255 - level (16-bit wrap) into entries 0..32779.
 uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer) {
     const auto code = static_cast<uint16_t>(255 - level);
     for (int i = 0; i < kGroundFillLength; ++i) buffer[i] = code;

@@ -66,6 +66,8 @@ void reduceColumns(const uint16_t *window, uint16_t *display) {
 
 } // namespace
 
+// TriggerPosition above 100 counts as 100, so the window never passes the
+// record's last entry.
 uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *display,
                         const uint16_t *record, uint16_t recordLength) {
     const ColumnGeometry &g = columnGeometry(timeBase, recordLength);

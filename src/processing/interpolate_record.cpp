@@ -41,6 +41,9 @@ ExpansionGeometry expansionGeometry(const AcquisitionSettings &acq) {
     return g;
 }
 
+// The work area is modelled, not built: each kernel writes its work indices
+// straight into the expanded record through a WorkWindow, which drops what the
+// copy-out would not deliver and leaves 0 where no work sample lands.
 uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
                            const uint16_t *raw, const AcquisitionSettings *acq) {
     if (acq->TimeBase <= kLastSleepingTimeBase) platform::sleepMs(kPreExpansionSleepMs);

@@ -10,10 +10,16 @@
 // - A 32K record at a time base without a column width of its own: time bases
 //   0..10 (an expanded record whose first 10240 entries line up with a 10K
 //   record) take the 10K geometry; 11, 12 and above 24 take the 80-entry row.
-// - No routine takes memory from the heap. InterpolateRecord keeps its work on
-//   the stack (a 20 KB copy of the raw record when the two buffers overlap,
-//   a few KB more for the sin(x)/x sums); the soft trigger builds its window
-//   in a 20 KB stack scratch; decimation scans the record in place.
+// - sdSoftFindTriggerPointCopy: window entries whose source would lie before
+//   record entry 0 or past entry 32767 (a TriggerIndex below P, or too near or
+//   beyond the end) are 0, which the trace draws as nothing.
+// - No routine takes memory from the heap, so none can fail for want of it.
+//   InterpolateRecord never builds the 50000-entry work area (200 KB of
+//   int32 on the stack): its kernels write the expanded record directly and
+//   it keeps a 20 KB stack copy of the raw record only when the two buffers
+//   overlap. The soft trigger builds its window in a 20 KB stack scratch;
+//   decimation scans the record in place. All fit Windows' 1 MB default
+//   thread stack many times over.
 #pragma once
 
 #include "SDKVESKDLL.h"

@@ -58,6 +58,10 @@ void cutWindow(uint16_t *record, int pre, long triggerIndex) {
 
 extern "C" {
 
+// Searches entries max(P, 40) .. P + 22527 (P + 22487 when fewer than 40
+// window entries follow the trigger) for the first crossing, cuts the window
+// around it and returns its index; returns P and leaves the record as it was
+// when there is none. A percent above 100 gives P = 10239, as 100 does.
 uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t /*unused*/, uint16_t level,
                                          uint16_t slope, uint16_t *record) {
     const int pre = preTriggerCount(percent);
@@ -72,6 +76,8 @@ uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t /*unused*/, 
     return static_cast<uint16_t>(found);
 }
 
+// Cuts the window at the given index. Window entries without a source entry
+// in 0..32767 are 0; any index reads only the record's 32768 entries.
 uint16_t SDK_CALL sdSoftFindTriggerPointCopy(uint16_t percent, uint16_t triggerIndex,
                                              uint16_t *record) {
     cutWindow(record, preTriggerCount(percent), triggerIndex);
