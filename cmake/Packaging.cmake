@@ -74,7 +74,11 @@ if(WIN32)
     # The linker's own import library of a --kill-at DLL lacks the __stdcall
     # decoration that C callers link against; the one dlltool makes from the
     # module definition has it (sdk_add_link_interface).
-    install(TARGETS SDKVESKDLL RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # The linker's own goes to a component that no install takes by default.
+    install(TARGETS SDKVESKDLL
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/linker
+                    COMPONENT linker_import_library EXCLUDE_FROM_ALL)
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a
                   ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -87,7 +91,8 @@ if(SDK_SIMULATOR_TARGET)
     # beside it on Windows (bin/), on the library's RUNPATH natively (lib/).
     install(TARGETS ${SDK_SIMULATOR_TARGET}
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
     file(GLOB sdk_simulator_headers ${CMAKE_SOURCE_DIR}/sim/include/*.h)
     install(FILES ${sdk_simulator_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
@@ -100,7 +105,7 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/examples)
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
             DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
-            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+            PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll)
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
@@ -193,11 +198,56 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME SDKVESKDLL-${PROJECT_VERSION}-win32)
+    set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win32)
 else()
     set(CPACK_GENERATOR TGZ)
-    set(CPACK_PACKAGE_FILE_NAME SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+    set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 endif()
+set(CPACK_PACKAGE_FILE_NAME ${sdk_package_name})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The archive as a user unpacks it: every part in its place, and the DLL,
+# stripped, still with its 23 exports, its imports and its version resource.
+if(SDK_BUILD_TESTS AND WIN32)
+    find_package(Python3 COMPONENTS Interpreter)
+    set(sdk_package_check ${CMAKE_BINARY_DIR}/packaging/CheckPackage.cmake)
+    file(WRITE ${sdk_package_check} [=[
+set(root ${WORK_DIR}/${NAME})
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${WORK_DIR} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cpack failed")
+endif()
+file(ARCHIVE_EXTRACT INPUT ${WORK_DIR}/${NAME}.zip DESTINATION ${WORK_DIR})
+foreach(part ${PARTS})
+    if(NOT EXISTS ${root}/${part})
+        message(FATAL_ERROR "${NAME}.zip lacks ${part}")
+    endif()
+endforeach()
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packaged DLL fails the export check")
+endif()
+]=])
+    set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.def
+        include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
+    if(SDK_SIMULATOR_TARGET)
+        list(APPEND sdk_package_parts bin/DSOVESKUSB.dll include/DSOVESKUSB_sim.h)
+    endif()
+    if(SDK_DEMO_TARGET)
+        list(APPEND sdk_package_parts bin/$<TARGET_FILE_NAME:${SDK_DEMO_TARGET}>)
+    endif()
+    add_test(NAME package_zip
+             COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND}
+                     -DCONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+                     -DWORK_DIR=${CMAKE_BINARY_DIR}/packaging/zip
+                     -DNAME=${sdk_package_name}
+                     "-DPARTS=${sdk_package_parts}"
+                     -DPYTHON=${Python3_EXECUTABLE}
+                     -DCHECK_EXPORTS=${CMAKE_SOURCE_DIR}/tests/exports/check_exports.py
+                     -P ${sdk_package_check})
+endif()

@@ -4,7 +4,7 @@ Finding the library, in this order:
   1. SDKVESKDLL_LIBRARY: the library file itself;
   2. beside this package (a library copied next to it);
   3. the installed tree: the package in <prefix>/lib/python3/site-packages,
-     the library in <prefix>/lib;
+     the library in <prefix>/lib (on Windows <prefix>/bin);
   4. the source tree's builds, build/<preset>/lib (release, native, ...);
   5. the system's library search path.
 The library loads its driver (libDSOVESKUSB.so) through its own RUNPATH: the
@@ -134,9 +134,9 @@ def _candidates():
         yield named
         return
     yield os.path.join(_HERE, LIBRARY_FILE)
-    installed = os.path.normpath(os.path.join(_HERE, os.pardir, os.pardir, os.pardir))
-    yield os.path.join(installed, LIBRARY_FILE)
     sub = "bin" if _WINDOWS else "lib"
+    prefix = os.path.normpath(os.path.join(_HERE, os.pardir, os.pardir, os.pardir, os.pardir))
+    yield os.path.join(prefix, sub, LIBRARY_FILE)
     for preset in ("release", "native"):
         yield os.path.join(_repo_root(), "build", preset, sub, LIBRARY_FILE)
     for path in sorted(glob.glob(os.path.join(_repo_root(), "build", "*", sub, LIBRARY_FILE))):
