@@ -111,4 +111,14 @@ TEST(RenderGrid, NegativePlotWidthTruncatesTowardZero) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(g.verticalTicks[2 * k].a, -(k / 2)) << k;
 }
 
+// No target to draw on: nothing is drawn, nothing fails.
+TEST(RenderGrid, DrawingExportsReturnOneOnANullTarget) {
+    PanelRect panel{520, 420, 10, 10, 10, 10};
+    std::vector<uint16_t> codes(SDK_ROLL_LENGTH, 128);
+    TraceColor color{1, 2, 3};
+    EXPECT_EQ(sdMainPanelDrawGrid(nullptr, &panel), 1);
+    EXPECT_EQ(sdDisplayData(nullptr, &panel, 1, codes.data(), &color), 1);
+    EXPECT_EQ(sdDisplayDataXYMode(nullptr, &panel, 1, codes.data(), codes.data()), 1);
+}
+
 } // namespace
