@@ -475,12 +475,16 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  * 10240 or 32768 entries by RecordLength.
  *
  * @param acq               read only (TriggerSource, ChannelMode, TimeBase,
- *                          TriggerPosition 0..100, RecordLength).
+ *                          TriggerPosition 0..100, RecordLength). A
+ *                          TriggerPosition above 100 counts as 100.
  * @param interpolationMode 0 step, 2 linear, any other value sin(x)/x; used at
  *                          time bases 0..3 only (4..10 are always linear).
  * @param expanded          out: the expanded length above; nothing beyond it is
  *                          touched. Codes above 255 (or wrapped below 0) can
- *                          come out of the sin(x)/x kernel.
+ *                          come out of the sin(x)/x kernel. At time bases 0..4
+ *                          the entries that lie beyond the interpolated span
+ *                          (the first 40 at TriggerPosition 0, the last ones
+ *                          from TriggerPosition 77 on) are 0.
  * @param raw               in: entries 0..10239 (or the copied length).
  *                          `expanded` and `raw` may be the same buffer.
  * @return the time base for 0..10 (0 at time base 0), 1 for the copy: the row
@@ -508,8 +512,12 @@ SDK_EXPORT uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer);
  * the trigger at TriggerPosition percent of it, each column reduced to its
  * smallest and largest code (unsigned), in the order in which they occur.
  * Columns are 40 entries for a 10K record, and for a 32K record 100 entries at
- * time bases 13, 16, 19, 22 and 80 at 14, 15, 17, 18, 20, 21, 23, 24.
- * @param acq     read only (TimeBase, TriggerPosition 0..100, RecordLength).
+ * time bases 13, 16, 19, 22 and 80 at 14, 15, 17, 18, 20, 21, 23, 24. A 32K
+ * record at time bases 0..10 (an expanded record, whose first 10240 entries
+ * line up with a 10K record) takes the 10K columns; at 11, 12 and above 24
+ * the 80-entry columns.
+ * @param acq     read only (TimeBase, TriggerPosition 0..100, RecordLength);
+ *                a TriggerPosition above 100 counts as 100.
  * @param display out: display[0..499], the pair of column k at 2k and 2k + 1.
  * @param record  in: read only, up to entry 10239 or 32767.
  * @return 1.
@@ -525,7 +533,7 @@ SDK_EXPORT uint16_t SDK_CALL sdGetDisplayData(AcquisitionSettings *acq, uint16_t
  * and below it (any other slope), among the up to 22528 entries after the
  * pre-trigger part, then writes the 10240-entry window with that entry at
  * index P = percent * 102.4 (at most 10239) over record[0..10239].
- * @param percent trigger position in percent, 0..100.
+ * @param percent trigger position in percent, 0..100 (above 100 counts as 100).
  * @param unused  ignored.
  * @param level   trigger level, 0..255.
  * @param slope   0 rising, any other value falling.
@@ -544,7 +552,10 @@ SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t u
  * trigger index, without searching: given the index it returned for one
  * channel, aligns the other channel's record the same way.
  * @param percent      trigger position in percent, 0..100.
- * @param triggerIndex index in the record of the trigger sample.
+ * @param triggerIndex index in the record of the trigger sample. Window
+ *                     entries whose source would lie before entry 0 or past
+ *                     entry 32767 (an index below P, or too near the end) are
+ *                     0, which a trace draws as nothing.
  * @param record       in/out: reads up to entry 32767; writes entries 0..10239.
  * @return 1.
  * Threads: any; keeps nothing between calls.
@@ -617,9 +628,10 @@ SDK_EXPORT uint16_t SDK_CALL sdDisplayDataXYMode(SdkDeviceContext dc, PanelRect 
  * @param triggerSource   trigger source; only 2 is told apart.
  * @param timeBase        0..24; any other value gives the default row (1 s, rate 20).
  * @param unused          ignored.
- * @param timePerDivision out: the time per division in seconds. Time bases 6,
- *                        7, 8, 9 and 15 store nothing: the double keeps what
- *                        it held.
+ * @param timePerDivision out: the time per division in seconds, 4 ns at time
+ *                        base 0 to 0.4 s at 24 in steps of 1, 2, 4 a decade
+ *                        (time bases 6, 7, 8, 9 and 15: 400 ns, 1 us, 2 us,
+ *                        4 us and 400 us); 1 s for the default row.
  * @return the sample rate in millions of samples per second; at time bases
  *         0..10 the dual-channel rate 75 when both channels are on and the
  *         trigger source is not 2.
@@ -642,7 +654,10 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  * voltage code down from 8 until a trial spans more than 64 codes (a channel
  * that never does and is quiet at code 0 has no signal); a time-base stage per
  * channel whose enabled field is exactly 1 moves the setting in five passes
- * toward one period taking 2000 to 5000 entries of the expanded record.
+ * toward one period taking 2000 to 5000 entries of the expanded record. A
+ * gain stage that reaches code 0 with a small but live signal keeps code 0,
+ * and a time-base setting never goes below 0: the trials then run at time
+ * base 1.
  *
  * @param dev         device number.
  * @param acq         written: AlternateTrigger 0, TriggerPosition 0,
@@ -657,7 +672,8 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  *                    64, 192, 128, which the application sends when it applies
  *                    the result.
  * @param offsetExtra forwarded unexamined to every sdSetOffset().
- * @return 1; the driver's results are not examined.
+ * @return 1; the driver's results are not examined. 0 when the call's working
+ *         storage (about 256 KiB) cannot be had: nothing is then sent or written.
  *
  * Blocks for the whole procedure: up to 46 trials of 50 ms each. Threads: not
  * on two threads at once, nor beside sdChannelDataBuffer().
