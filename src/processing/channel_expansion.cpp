@@ -17,22 +17,21 @@ struct ExpansionRow {
 
 // Ratio of expanded entries per raw sample, by TimeBase 0..10.
 constexpr ExpansionRow kExpansionRows[] = {
-    {1650, 3320, true},     {666, 1336, true},  {332, 666, true},  {166, 332, true},
-    {67, 133, false},       {33.5, 67, false},  {16.65, 33.5, false},
-    {6.65, 13.32, false},   {3.33, 6.7, false}, {1.67, 3.34, false},
-    {1.33, 1.33, false},
+    {1650, 3320, true}, {666, 1336, true},   {332, 666, true},     {166, 332, true},
+    {67, 133, false},   {33.5, 67, false},   {16.65, 33.5, false}, {6.65, 13.32, false},
+    {3.33, 6.7, false}, {1.67, 3.34, false}, {1.33, 1.33, false},
 };
 constexpr uint16_t kRowCount = sizeof kExpansionRows / sizeof kExpansionRows[0];
 
 constexpr uint16_t kLinearMode = 2;
 constexpr uint16_t kCopyResult = 1;
 constexpr uint16_t kTenKRecordLength = 10;
-constexpr uint16_t kAnySourceButTwo = 2;
+constexpr uint16_t kSingleRateSource = 2; // TriggerSource with no dual-channel ratio
 constexpr uint16_t kBothChannels = 2;
 constexpr int kGroundFillLength = SDK_GROUND_FILL_LENGTH;
 
 bool dualChannel(const AcquisitionSettings &acq) {
-    return acq.TriggerSource != kAnySourceButTwo && acq.ChannelMode == kBothChannels;
+    return acq.TriggerSource != kSingleRateSource && acq.ChannelMode == kBothChannels;
 }
 
 } // namespace
@@ -61,7 +60,8 @@ uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq, uint16_t interpo
 // Writes 255 - level (16-bit wrap) into entries 0..32779.
 uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer) {
     const auto code = static_cast<uint16_t>(255 - level);
-    for (int i = 0; i < kGroundFillLength; ++i) buffer[i] = code;
+    for (int i = 0; i < kGroundFillLength; ++i)
+        buffer[i] = code;
     return 1;
 }
 

@@ -32,9 +32,14 @@ constexpr ColumnGeometry kNarrow{80, 327.68, 200};
 // (and every TimeBase above 24) have no width of their own and take the
 // narrow row, whose window stays inside the record.
 constexpr ColumnGeometry kLongRecordGeometry[] = {
-    kTenK,   kTenK,   kTenK,   kTenK, kTenK,   kTenK,   kTenK, kTenK,   kTenK,
-    kTenK,   kTenK,   kNarrow, kNarrow, kWide, kNarrow, kNarrow, kWide, kNarrow,
-    kNarrow, kWide,   kNarrow, kNarrow, kWide, kNarrow, kNarrow,
+    // clang-format off
+    kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, kTenK, // 0..10
+    kNarrow, kNarrow,                                                            // 11, 12
+    kWide, kNarrow, kNarrow,                                                     // 13..15
+    kWide, kNarrow, kNarrow,                                                     // 16..18
+    kWide, kNarrow, kNarrow,                                                     // 19..21
+    kWide, kNarrow, kNarrow,                                                     // 22..24
+    // clang-format on
 };
 constexpr uint16_t kGeometryRows = sizeof kLongRecordGeometry / sizeof kLongRecordGeometry[0];
 
@@ -46,8 +51,7 @@ const ColumnGeometry &columnGeometry(uint16_t timeBase, uint16_t recordLength) {
 // One column: its extremes in one pass, then which of them occurs first.
 // The first entry equal to either extreme decides: if it is the minimum (and
 // the column is not flat) the minimum's first index is the smaller one.
-template <int E>
-void reduceColumns(const uint16_t *window, uint16_t *display) {
+template <int E> void reduceColumns(const uint16_t *window, uint16_t *display) {
     for (int k = 0; k < kColumns; ++k) {
         const uint16_t *column = window + k * E;
         uint16_t low = column[0];
@@ -57,7 +61,8 @@ void reduceColumns(const uint16_t *window, uint16_t *display) {
             high = std::max(high, column[j]);
         }
         int j = 0;
-        while (column[j] != low && column[j] != high) ++j;
+        while (column[j] != low && column[j] != high)
+            ++j;
         const bool minimumFirst = column[j] == low && low != high;
         display[2 * k] = minimumFirst ? low : high;
         display[2 * k + 1] = minimumFirst ? high : low;
@@ -75,9 +80,15 @@ uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *d
     const int start = static_cast<int>(position * g.indexScale) - g.startPerPercent * position;
     const uint16_t *window = record + start;
     switch (g.entriesPerColumn) {
-    case 40: reduceColumns<40>(window, display); break;
-    case 80: reduceColumns<80>(window, display); break;
-    default: reduceColumns<100>(window, display); break;
+    case 40:
+        reduceColumns<40>(window, display);
+        break;
+    case 80:
+        reduceColumns<80>(window, display);
+        break;
+    default:
+        reduceColumns<100>(window, display);
+        break;
     }
     return 1;
 }

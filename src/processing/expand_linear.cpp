@@ -19,7 +19,8 @@ void writeRamp(uint16_t *first, int count, int j0, int dj, double v, double g) {
     if (count <= 2) { // the short segments of the small ratios, without the vector set-up
         first[0] = static_cast<uint16_t>(static_cast<int>(v + static_cast<double>(j0) * g));
         if (count == 2) {
-            first[1] = static_cast<uint16_t>(static_cast<int>(v + static_cast<double>(j0 + dj) * g));
+            first[1] =
+                static_cast<uint16_t>(static_cast<int>(v + static_cast<double>(j0 + dj) * g));
         }
         return;
     }

@@ -27,7 +27,8 @@ void fillGap(const uint16_t *raw, long r, long b, int uBegin, int uEnd, const Wo
         return;
     }
     double taps[kSincTaps];
-    for (int t = 0; t < kSincTaps; ++t) taps[t] = rawAt(raw, r + t - kSincHalfWidth);
+    for (int t = 0; t < kSincTaps; ++t)
+        taps[t] = rawAt(raw, r + t - kSincHalfWidth);
     const double(*coefficients)[kSincColumns] = sincCoefficients();
     for (int u0 = uBegin; u0 < uEnd; u0 += kSumBlock) {
         const int count = std::min(kSumBlock, uEnd - u0);
@@ -35,7 +36,8 @@ void fillGap(const uint16_t *raw, long r, long b, int uBegin, int uEnd, const Wo
         for (int t = 0; t < kSincTaps; ++t) {
             const double x = taps[t];
             const double *c = coefficients[t] + u0;
-            for (int j = 0; j < count; ++j) sum[j] += x * c[j];
+            for (int j = 0; j < count; ++j)
+                sum[j] += x * c[j];
         }
         for (int j = 0; j < count; ++j) {
             out[u0 - uBegin + j] = static_cast<uint16_t>(static_cast<int>(sum[j]));
@@ -64,7 +66,8 @@ void expandSinc(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
         const long b = static_cast<long>(static_cast<double>(i) * ratio);
         const long uBegin = std::max<long>(1, work.lo() - b);
         const long uEnd = std::min<long>(lastU + 1, work.hi() - b);
-        if (uBegin < uEnd) fillGap(raw, s + i, b, static_cast<int>(uBegin), static_cast<int>(uEnd), work);
+        if (uBegin < uEnd)
+            fillGap(raw, s + i, b, static_cast<int>(uBegin), static_cast<int>(uEnd), work);
     }
 }
 

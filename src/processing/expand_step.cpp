@@ -15,14 +15,14 @@ namespace {
 // never decreases as k grows, so this bounds the run of quotient n - 1.
 long firstIndexReaching(long n, double ratio) {
     long k = static_cast<long>(std::ceil(static_cast<double>(n) * ratio));
-    while (k > 0 && static_cast<double>(k - 1) / ratio >= static_cast<double>(n)) --k;
-    while (static_cast<double>(k) / ratio < static_cast<double>(n)) ++k;
+    while (k > 0 && static_cast<double>(k - 1) / ratio >= static_cast<double>(n))
+        --k;
+    while (static_cast<double>(k) / ratio < static_cast<double>(n))
+        ++k;
     return k;
 }
 
-long quotient(long k, double ratio) {
-    return static_cast<long>(static_cast<double>(k) / ratio);
-}
+long quotient(long k, double ratio) { return static_cast<long>(static_cast<double>(k) / ratio); }
 
 // Work entry Q + k = raw entry P + floor(k / R), for k = 0 .. N - Q - 1.
 void afterTrigger(const ExpansionGeometry &g, double ratio, const uint16_t *raw,

@@ -27,10 +27,10 @@ struct ExpansionGeometry {
 ExpansionGeometry expansionGeometry(const AcquisitionSettings &acq);
 
 class WorkWindow {
-public:
+  public:
     WorkWindow(uint16_t *expanded, const ExpansionGeometry &g)
-        : out_(expanded), shift_(g.q - g.p), n_(g.n),
-          lo_(std::max(shift_, 0)), hi_(std::min(shift_ + g.n, kWorkLength)) {}
+        : out_(expanded), shift_(g.q - g.p), n_(g.n), lo_(std::max(shift_, 0)),
+          hi_(std::min(shift_ + g.n, kWorkLength)) {}
 
     // Work indices [lo, hi) reach the expanded record.
     int lo() const { return lo_; }
@@ -58,7 +58,7 @@ public:
         std::fill(out_ + tail, out_ + n_, uint16_t{0});
     }
 
-private:
+  private:
     uint16_t *out_;
     int shift_;
     int n_;
@@ -75,9 +75,7 @@ inline uint16_t rawAt(const uint16_t *raw, long i) {
 
 // Entries per kernel segment after a raw sample: j = 0, 1, ... while j < R,
 // at least one.
-inline int segmentLength(double ratio) {
-    return std::max(1, static_cast<int>(std::ceil(ratio)));
-}
+inline int segmentLength(double ratio) { return std::max(1, static_cast<int>(std::ceil(ratio))); }
 
 // Rebuilds columns 1 .. ceil(R) - 1 of the sin(x)/x table when R differs from
 // the ratio it was last built for, and remembers R (a ratio of 1 or less

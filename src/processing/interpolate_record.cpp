@@ -1,7 +1,7 @@
 // InterpolateRecord: the trigger geometry, the kernel choice and the copy-out.
+#include "platform/sleep.h"
 #include "processing/expansion_layout.h"
 #include "processing/processing.h"
-#include "platform/sleep.h"
 
 #include <cstring>
 #include <functional>
@@ -59,9 +59,15 @@ uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *e
 
     const WorkWindow work(expanded, g);
     switch (interpolationMode) {
-    case kStepMode: expandStep(g, ratio, raw, work); break;
-    case kLinearMode: expandLinear(g, ratio, raw, work); break;
-    default: expandSinc(g, ratio, raw, work); break;
+    case kStepMode:
+        expandStep(g, ratio, raw, work);
+        break;
+    case kLinearMode:
+        expandLinear(g, ratio, raw, work);
+        break;
+    default:
+        expandSinc(g, ratio, raw, work);
+        break;
     }
     expanded[0] = expanded[1];
     return 1;

@@ -17,21 +17,34 @@ TEST(DisplayDecimation, WindowAndColumnWidthByGeometry) {
         uint16_t recordLength, timeBase, position;
         int start, width;
     } cases[] = {
-        {10, 5, 0, 0, 40},        {10, 5, 1, 2, 40},         {10, 5, 50, 120, 40},
-        {10, 5, 100, 240, 40},    {10, 13, 50, 120, 40},     {32, 13, 50, 3884, 100},
-        {32, 16, 0, 0, 100},      {32, 14, 100, 12768, 80},  {32, 22, 100, 7768, 100},
-        {32, 24, 50, 6384, 80},   {0, 19, 77, 5981, 100},
+        {10, 5, 0, 0, 40},
+        {10, 5, 1, 2, 40},
+        {10, 5, 50, 120, 40},
+        {10, 5, 100, 240, 40},
+        {10, 13, 50, 120, 40},
+        {32, 13, 50, 3884, 100},
+        {32, 16, 0, 0, 100},
+        {32, 14, 100, 12768, 80},
+        {32, 22, 100, 7768, 100},
+        {32, 24, 50, 6384, 80},
+        {0, 19, 77, 5981, 100},
         // Time bases without a width of their own.
-        {32, 0, 50, 120, 40},     {32, 10, 100, 240, 40},    {32, 11, 50, 6384, 80},
-        {32, 12, 100, 12768, 80}, {32, 25, 100, 12768, 80},  {32, 65535, 0, 0, 80},
+        {32, 0, 50, 120, 40},
+        {32, 10, 100, 240, 40},
+        {32, 11, 50, 6384, 80},
+        {32, 12, 100, 12768, 80},
+        {32, 25, 100, 12768, 80},
+        {32, 65535, 0, 0, 80},
         // A position above 100 counts as 100.
-        {10, 5, 101, 240, 40},    {32, 13, 65535, 7768, 100},
+        {10, 5, 101, 240, 40},
+        {32, 13, 65535, 7768, 100},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.recordLength << " " << c.timeBase << " "
-                                        << c.position);
+        SCOPED_TRACE(testing::Message()
+                     << c.recordLength << " " << c.timeBase << " " << c.position);
         Record record(c.recordLength == 10 ? 10240 : 32768);
-        for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint16_t>(i);
+        for (size_t i = 0; i < record.size(); ++i)
+            record[i] = static_cast<uint16_t>(i);
         Record display(500, 0xAAAA);
         AcquisitionSettings acq{0, 0, c.timeBase, c.position, c.recordLength, 0};
         EXPECT_EQ(sdGetDisplayData(&acq, display.data(), record.data()), 1);

@@ -16,7 +16,8 @@ using Record = std::vector<uint16_t>;
 
 Record indexRamp(size_t n) {
     Record r(n);
-    for (size_t i = 0; i < n; ++i) r[i] = static_cast<uint16_t>(i & 0xFF);
+    for (size_t i = 0; i < n; ++i)
+        r[i] = static_cast<uint16_t>(i & 0xFF);
     return r;
 }
 
@@ -28,10 +29,9 @@ TEST_F(ChannelExpansion, ResultAndSleepByTimeBase) {
         uint16_t timeBase;
         uint16_t result;
         bool sleeps;
-    } cases[] = {{0, 0, true},   {1, 1, true},   {3, 3, true},    {4, 4, true},
-                 {5, 5, true},   {7, 7, true},   {8, 8, false},   {9, 9, false},
-                 {10, 10, false}, {11, 1, false}, {24, 1, false}, {25, 1, false},
-                 {65535, 1, false}};
+    } cases[] = {{0, 0, true},   {1, 1, true},   {3, 3, true},     {4, 4, true},    {5, 5, true},
+                 {7, 7, true},   {8, 8, false},  {9, 9, false},    {10, 10, false}, {11, 1, false},
+                 {24, 1, false}, {25, 1, false}, {65535, 1, false}};
     Record raw = indexRamp(32768), out(32768);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.timeBase);
@@ -49,8 +49,8 @@ TEST_F(ChannelExpansion, SlowTimeBasesCopyTheRecordLength) {
     struct Case {
         uint16_t timeBase, recordLength;
         size_t copied;
-    } cases[] = {{11, 10, 10240}, {11, 0, 32768}, {11, 32, 32768},
-                 {25, 10, 10240}, {65535, 1, 32768}};
+    } cases[] = {
+        {11, 10, 10240}, {11, 0, 32768}, {11, 32, 32768}, {25, 10, 10240}, {65535, 1, 32768}};
     const Record raw = indexRamp(32768);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.timeBase << " " << c.recordLength);
@@ -58,22 +58,27 @@ TEST_F(ChannelExpansion, SlowTimeBasesCopyTheRecordLength) {
         AcquisitionSettings acq{0, 2, c.timeBase, 50, c.recordLength, 0};
         EXPECT_EQ(sdChannelDataBuffer(&acq, 0, out.data(), const_cast<uint16_t *>(raw.data())), 1);
         EXPECT_TRUE(std::equal(raw.begin(), raw.begin() + c.copied, out.begin()));
-        EXPECT_TRUE(std::all_of(out.begin() + c.copied, out.end(),
-                                [](uint16_t v) { return v == 0xAAAA; }));
+        EXPECT_TRUE(
+            std::all_of(out.begin() + c.copied, out.end(), [](uint16_t v) { return v == 0xAAAA; }));
     }
 }
 
-// The expanded record covers its length and nothing beyond it.
-TEST_F(ChannelExpansion, InterpolationWritesOnlyTheExpandedLength) {
+// Every entry of the expanded length is written (0 where no sample lands),
+// nothing beyond it.
+TEST_F(ChannelExpansion, InterpolationWritesExactlyTheExpandedLength) {
     const Record raw = indexRamp(10240);
-    for (uint16_t timeBase : {0, 4, 5, 10}) {
-        SCOPED_TRACE(timeBase);
-        const size_t n = timeBase <= 4 ? 32768 : 10240;
-        Record out(32780, 0xAAAA);
-        AcquisitionSettings acq{0, 0, timeBase, 50, 10, 0};
-        sdChannelDataBuffer(&acq, 2, out.data(), const_cast<uint16_t *>(raw.data()));
-        EXPECT_NE(out[n - 1 - (timeBase <= 4 ? 11264 : 0)], 0xAAAA);
-        EXPECT_TRUE(std::all_of(out.begin() + n, out.end(), [](uint16_t v) { return v == 0xAAAA; }));
+    for (uint16_t timeBase : {0, 3, 4, 5, 10}) {
+        for (uint16_t mode : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << timeBase << " " << mode);
+            const size_t n = timeBase <= 4 ? 32768 : 10240;
+            Record out(32780, 0xAAAA);
+            AcquisitionSettings acq{0, 0, timeBase, 50, 10, 0};
+            sdChannelDataBuffer(&acq, mode, out.data(), const_cast<uint16_t *>(raw.data()));
+            EXPECT_TRUE(
+                std::none_of(out.begin(), out.begin() + n, [](uint16_t v) { return v == 0xAAAA; }));
+            EXPECT_TRUE(
+                std::all_of(out.begin() + n, out.end(), [](uint16_t v) { return v == 0xAAAA; }));
+        }
     }
 }
 

@@ -12,14 +12,16 @@ using Record = std::vector<uint16_t>;
 // 0 before entry 20000, then one code per entry up to 255.
 Record risingRamp() {
     Record r(32768);
-    for (int k = 0; k < 32768; ++k) r[k] = static_cast<uint16_t>(k < 20000 ? 0 : std::min(k - 20000, 255));
+    for (int k = 0; k < 32768; ++k)
+        r[k] = static_cast<uint16_t>(k < 20000 ? 0 : std::min(k - 20000, 255));
     return r;
 }
 
 // 255 before entry 20000, then down one code per entry to 0.
 Record fallingRamp() {
     Record r(32768);
-    for (int k = 0; k < 32768; ++k) r[k] = static_cast<uint16_t>(k < 20000 ? 255 : std::max(255 - (k - 20000), 0));
+    for (int k = 0; k < 32768; ++k)
+        r[k] = static_cast<uint16_t>(k < 20000 ? 255 : std::max(255 - (k - 20000), 0));
     return r;
 }
 
@@ -46,7 +48,8 @@ TEST(SoftTrigger, FindsTheFirstSampleInTheBandWithNeighboursOnBothSides) {
         SCOPED_TRACE(c.name);
         const Record before = c.record();
         Record record = before;
-        EXPECT_EQ(sdSoftFindTriggerPoint(c.percent, 0xFFFF, c.level, c.slope, record.data()), c.found);
+        EXPECT_EQ(sdSoftFindTriggerPoint(c.percent, 0xFFFF, c.level, c.slope, record.data()),
+                  c.found);
         EXPECT_TRUE(windowIs(record, before, c.found - c.pre));
         EXPECT_EQ(record[c.pre], before[c.found]);
     }
@@ -99,18 +102,21 @@ TEST(SoftTrigger, CopyFillsEntriesWithoutASourceWithZero) {
     struct Case {
         uint16_t percent, index;
         int firstSourced, endSourced; // window entries [first, end) have a source
-    } cases[] = {{50, 5000, 120, 10240}, {50, 0, 5120, 10240},  {100, 0, 10239, 10240},
+    } cases[] = {{50, 5000, 120, 10240}, {50, 0, 5120, 10240}, {100, 0, 10239, 10240},
                  {50, 30000, 0, 7888},   {0, 32767, 0, 1},     {50, 40000, 0, 0},
                  {0, 65535, 0, 0}};
     Record original(32768);
-    for (int k = 0; k < 32768; ++k) original[k] = static_cast<uint16_t>(1 + k % 250);
+    for (int k = 0; k < 32768; ++k)
+        original[k] = static_cast<uint16_t>(1 + k % 250);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.percent << " " << c.index);
         Record record = original;
         sdSoftFindTriggerPointCopy(c.percent, c.index, record.data());
-        const long offset = static_cast<long>(c.index) - (c.percent >= 100 ? 10239 : c.percent * 1024 / 10);
+        const long offset =
+            static_cast<long>(c.index) - (c.percent >= 100 ? 10239 : c.percent * 1024 / 10);
         for (int m = 0; m < 10240; ++m) {
-            const uint16_t expected = m >= c.firstSourced && m < c.endSourced ? original[offset + m] : 0;
+            const uint16_t expected =
+                m >= c.firstSourced && m < c.endSourced ? original[offset + m] : 0;
             ASSERT_EQ(record[m], expected) << m;
         }
         EXPECT_TRUE(std::equal(record.begin() + 10240, record.end(), original.begin() + 10240));

@@ -13,7 +13,7 @@ using processing_test::Record;
 using processing_test::sameRecord;
 
 // Every ratio of the expansion table, single- and dual-channel.
-constexpr double kRatios[] = {1650, 3320, 666, 1336, 332, 666,  166,  332,   67,  133, 33.5,
+constexpr double kRatios[] = {1650, 3320,  666,  1336, 332,   666,  166, 332,  67,   133, 33.5,
                               67,   16.65, 33.5, 6.65, 13.32, 3.33, 6.7, 1.67, 3.34, 1.33};
 constexpr uint16_t kPositions[] = {0, 1, 5, 50, 76, 77, 99, 100};
 constexpr uint16_t kKernels[] = {0, 2, 1};
@@ -28,13 +28,14 @@ TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioA
             for (uint16_t timeBase = 0; timeBase <= 10; ++timeBase) {
                 const size_t n = timeBase <= 4 ? 32768 : 10240;
                 for (uint16_t position : kPositions) {
-                    SCOPED_TRACE(testing::Message() << "kernel " << kernel << " ratio " << ratio
-                                                    << " time base " << timeBase << " position "
-                                                    << position);
+                    SCOPED_TRACE(testing::Message()
+                                 << "kernel " << kernel << " ratio " << ratio << " time base "
+                                 << timeBase << " position " << position);
                     const Record raw = randomTrace(seed++, 10240);
                     const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
                     Record fast(n, 0xAAAA), expected(n, 0x5555);
-                    sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(), &acq);
+                    sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(),
+                                                       &acq);
                     reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq,
                                                  table);
                     ASSERT_TRUE(sameRecord(fast, expected));
@@ -73,13 +74,14 @@ TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
     for (uint16_t percent : {0, 1, 5, 50, 76, 77, 99, 100, 101}) {
         for (uint16_t slope : {0, 1}) {
             for (uint16_t level : {0, 60, 127, 155, 250}) {
-                SCOPED_TRACE(testing::Message() << "percent " << percent << " slope " << slope
-                                                << " level " << level);
+                SCOPED_TRACE(testing::Message()
+                             << "percent " << percent << " slope " << slope << " level " << level);
                 const Record record = randomTrace(seed++, 32768);
                 Record fast = record, expected = record;
-                const uint16_t found = sdSoftFindTriggerPoint(percent, 0, level, slope, fast.data());
-                EXPECT_EQ(found, reference::softFindTriggerPoint(percent, level, slope,
-                                                                 expected.data()));
+                const uint16_t found =
+                    sdSoftFindTriggerPoint(percent, 0, level, slope, fast.data());
+                EXPECT_EQ(found,
+                          reference::softFindTriggerPoint(percent, level, slope, expected.data()));
                 ASSERT_TRUE(sameRecord(fast, expected));
             }
         }

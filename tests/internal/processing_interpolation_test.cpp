@@ -39,8 +39,12 @@ TEST_F(Interpolation, TriggerIndicesFollowThePositionTable) {
     struct Case {
         uint16_t position;
         int p, qLong, qShort;
-    } cases[] = {{0, 40, 0, 40},         {1, 102, 327, 102},       {5, 512, 1638, 512},
-                 {50, 5120, 16384, 5120}, {76, 7782, 24903, 7782}, {77, 7884, 25231, 7884},
+    } cases[] = {{0, 40, 0, 40},
+                 {1, 102, 327, 102},
+                 {5, 512, 1638, 512},
+                 {50, 5120, 16384, 5120},
+                 {76, 7782, 24903, 7782},
+                 {77, 7884, 25231, 7884},
                  {100, 10239, 32767, 10239}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.position);
@@ -71,11 +75,14 @@ TEST_F(Interpolation, TriggerIndicesFollowThePositionTable) {
 TEST_F(Interpolation, StepHoldsEachRawSampleForRatioEntries) {
     const Record raw = randomTrace(7, 10240);
     const Record out = expand(kStep, 166, raw, 3, 50);
-    for (int m = 0; m <= 16383; ++m) ASSERT_EQ(out[5120 + m], raw[5120 + m / 166]) << m;
-    for (int i = 1; i <= 5119; ++i) ASSERT_EQ(out[5120 - i], raw[5120 - i / 166]) << i;
+    for (int m = 0; m <= 16383; ++m)
+        ASSERT_EQ(out[5120 + m], raw[5120 + m / 166]) << m;
+    for (int i = 1; i <= 5119; ++i)
+        ASSERT_EQ(out[5120 - i], raw[5120 - i / 166]) << i;
     EXPECT_EQ(out[0], raw[5090]);
     EXPECT_EQ(out[1], raw[5090]);
-    for (int k = 21504; k < 32768; ++k) ASSERT_EQ(out[k], 0) << k;
+    for (int k = 21504; k < 32768; ++k)
+        ASSERT_EQ(out[k], 0) << k;
 }
 
 // Work entries outside the work area, and those no kernel writes, give 0.
@@ -84,7 +91,8 @@ TEST_F(Interpolation, EntriesWithoutAWorkSampleAreZero) {
     for (uint16_t mode : {kStep, kSinc, kLinear}) {
         SCOPED_TRACE(mode);
         const Record start = expand(mode, 166, raw, 3, 0);
-        for (int k = 0; k < 40; ++k) ASSERT_EQ(start[k], 0) << k;
+        for (int k = 0; k < 40; ++k)
+            ASSERT_EQ(start[k], 0) << k;
         EXPECT_EQ(start[40], 77);
         // The sin(x)/x fill after the last raw sample reaches 100 entries
         // further; its sums of a flat 77 truncate to 76.
@@ -92,7 +100,8 @@ TEST_F(Interpolation, EntriesWithoutAWorkSampleAreZero) {
         const int firstZero = mode == kSinc ? 10340 : 10240;
         EXPECT_EQ(end[10239], mode == kSinc ? 76 : 77);
         EXPECT_EQ(end[firstZero - 1], mode == kSinc ? 76 : 77);
-        for (int k = firstZero; k < 32768; ++k) ASSERT_EQ(end[k], 0) << k;
+        for (int k = firstZero; k < 32768; ++k)
+            ASSERT_EQ(end[k], 0) << k;
     }
 }
 
@@ -116,12 +125,14 @@ TEST_F(Interpolation, LinearSegmentsRiseFromEachRawSample) {
 
 TEST_F(Interpolation, LinearAtShortRecordsWritesEveryEntryFromOne) {
     Record raw = randomTrace(11, 10240);
-    for (auto &v : raw) v = static_cast<uint16_t>(v / 2 + 1); // never 0
+    for (auto &v : raw)
+        v = static_cast<uint16_t>(v / 2 + 1); // never 0
     for (uint16_t timeBase = 5; timeBase <= 10; ++timeBase) {
         for (uint16_t position : {0, 50, 100}) {
             SCOPED_TRACE(testing::Message() << timeBase << " " << position);
             const Record out = expand(kLinear, 1.33, raw, timeBase, position);
-            for (int k = 1; k < 10240; ++k) ASSERT_NE(out[k], 0) << k;
+            for (int k = 1; k < 10240; ++k)
+                ASSERT_NE(out[k], 0) << k;
             EXPECT_EQ(out[0], out[1]);
         }
     }
@@ -136,7 +147,7 @@ TEST_F(Interpolation, LinearAtFullPositionRunsBackwardFromTheLastSample) {
     const Record out = expand(kLinear, 1.33, raw, 10, 100);
     EXPECT_EQ(out[10239], 100);
     EXPECT_EQ(out[10238], 200); // the second segment's start overwrites 175
-    EXPECT_EQ(out[10237], 50 + 0);
+    EXPECT_EQ(out[10237], 50);  // the third segment's start overwrites 87
 }
 
 TEST_F(Interpolation, SincKeepsClippedRunsFlat) {
@@ -147,8 +158,10 @@ TEST_F(Interpolation, SincKeepsClippedRunsFlat) {
             // Work entries 0 .. M * R - 1 hold the span; expanded = work - 11264.
             const long m = static_cast<long>(32768 / ratio) + 1;
             const long spanEnd = std::min<long>(static_cast<long>(m * ratio) - 11264, 32768);
-            for (long k = 0; k < spanEnd; ++k) ASSERT_EQ(out[k], code) << k;
-            for (long k = spanEnd; k < 32768; ++k) ASSERT_EQ(out[k], 0) << k;
+            for (long k = 0; k < spanEnd; ++k)
+                ASSERT_EQ(out[k], code) << k;
+            for (long k = spanEnd; k < 32768; ++k)
+                ASSERT_EQ(out[k], 0) << k;
         }
     }
 }
@@ -246,8 +259,8 @@ TEST_F(Interpolation, SameBufferGivesTheSameRecordAsSeparateBuffers) {
         uint16_t mode;
         double ratio;
         uint16_t timeBase, position;
-    } cases[] = {{kStep, 166, 3, 50},  {kStep, 3320, 0, 0},   {kSinc, 166, 3, 50},
-                 {kSinc, 1650, 0, 100}, {kLinear, 67, 4, 1},  {kLinear, 1.33, 10, 100},
+    } cases[] = {{kStep, 166, 3, 50},   {kStep, 3320, 0, 0}, {kSinc, 166, 3, 50},
+                 {kSinc, 1650, 0, 100}, {kLinear, 67, 4, 1}, {kLinear, 1.33, 10, 100},
                  {kLinear, 33.5, 5, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.ratio << " " << c.timeBase);

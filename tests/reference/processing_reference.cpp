@@ -77,7 +77,8 @@ void sinc(const uint16_t *raw, double R, long P, long N, int position, Work &wor
             }
         }
     }
-    for (long i = 0; i < M; ++i) work.put(static_cast<long>(std::floor(i * R)), rawAt(raw, s + i));
+    for (long i = 0; i < M; ++i)
+        work.put(static_cast<long>(std::floor(i * R)), rawAt(raw, s + i));
     if (!(R > 1)) return;
     for (long i = 0; i < M; ++i) {
         const long r = s + i;
@@ -121,7 +122,8 @@ void interpolateRecord(uint16_t mode, double ratio, uint16_t *expanded, const ui
     } else {
         sinc(raw, ratio, P, N, position, work, table);
     }
-    for (long k = 0; k < N; ++k) expanded[k] = static_cast<uint16_t>(work.get(k + Q - P));
+    for (long k = 0; k < N; ++k)
+        expanded[k] = static_cast<uint16_t>(work.get(k + Q - P));
     expanded[0] = expanded[1];
 }
 
@@ -177,7 +179,8 @@ void cut(uint16_t *record, int P, long T) {
     for (long m = P - 1, src = T - 1; m >= 0 && src >= 0; --m, --src) {
         if (src <= 32767) window[m] = record[src];
     }
-    for (long m = P, src = T; m <= 10239 && src <= 32767; ++m, ++src) window[m] = record[src];
+    for (long m = P, src = T; m <= 10239 && src <= 32767; ++m, ++src)
+        window[m] = record[src];
     std::copy(window.begin(), window.end(), record);
 }
 
