@@ -189,6 +189,15 @@ Cflags: -I\${includedir}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll.pc DESTINATION ${sdk_pc_dir})
 
+# ------------------------------------------------------------ reference docs
+# scripts/docs.sh renders the public headers and docs/guide.md to HTML and
+# fails on a gap in the SDK header's documentation; a test where Doxygen is at
+# hand.
+find_program(SDK_DOXYGEN doxygen)
+if(SDK_BUILD_TESTS AND SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME docs COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/docs)
+endif()
+
 # ------------------------------------------------------------------ CPack
 # One folder, SDKVESKDLL-<version>-<system>/, holding the installed tree:
 # `cpack -G ZIP` on Windows, `cpack` (a .tar.gz) natively.

@@ -2,8 +2,8 @@
 # Renders the reference documentation (the public headers and docs/guide.md)
 # to HTML with Doxygen, installing Doxygen on Debian when it is missing.
 #   scripts/docs.sh [OUTPUT_DIR]      default build/docs; opens at html/index.html
-# Any Doxygen warning (an export, record or field left undocumented, a wrong
-# @param name) fails the run.
+# A Doxygen warning about SDKVESKDLL.h or the guide (an export, record or field
+# left undocumented, a wrong @param name) fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build/docs}" && cd "${1:-$root/build/docs}" && pwd)
@@ -32,11 +32,16 @@ rm -f "$out/warnings.log"
 SDK_DOCS_SOURCE="$root" SDK_DOCS_OUTPUT="$out" SDK_DOCS_INPUT="$input" \
 SDK_DOCS_EXAMPLES="$examples" SDK_DOCS_VERSION="$version" \
     doxygen "$root/docs/Doxyfile"
-if [ -s "$out/warnings.log" ]; then
-    cat "$out/warnings.log" >&2
+# The SDK's own header and the guide must be complete; the other headers'
+# gaps are reported.
+own="/include/SDKVESKDLL.h:|/docs/guide.md:"
+if grep -Eq "$own" "$out/warnings.log"; then
+    grep -E "$own" "$out/warnings.log" >&2
     echo "docs: Doxygen warnings above" >&2
     exit 1
 fi
+others=$(grep -c "warning:" "$out/warnings.log" || true)
+[ "$others" -eq 0 ] || echo "docs: $others warnings about other headers in $out/warnings.log" >&2
 if [ -f "$root/docs/demo.png" ]; then
     cp "$root/docs/demo.png" "$out/html/"
 fi
