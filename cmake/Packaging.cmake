@@ -241,6 +241,28 @@ execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the packaged DLL fails the export check")
 endif()
+
+# A program built against the unpacked package with find_package, run under
+# Wine beside the packaged DLLs.
+if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
+    set(build ${WORK_DIR}/examples)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${root}/share/SDKVESKDLL/examples -B ${build}
+                            -G ${GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
+                            -DCMAKE_BUILD_TYPE=Release
+                            -DSDKVESKDLL_DIR=${root}/lib/cmake/SDKVESKDLL
+                    RESULT_VARIABLE status)
+    if(status EQUAL 0)
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE status)
+    endif()
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the examples do not build against the package")
+    endif()
+    file(COPY ${build}/sdk_capture.exe DESTINATION ${root}/bin)
+    execute_process(COMMAND ${EMULATOR} ${root}/bin/sdk_capture.exe RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the example built against the package fails under Wine")
+    endif()
+endif()
 ]=])
     set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.def
         include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
@@ -258,5 +280,12 @@ endif()
                      "-DPARTS=${sdk_package_parts}"
                      -DPYTHON=${Python3_EXECUTABLE}
                      -DCHECK_EXPORTS=${CMAKE_SOURCE_DIR}/tests/exports/check_exports.py
+                     -DGENERATOR=${CMAKE_GENERATOR}
+                     -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
+                     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                      -P ${sdk_package_check})
+    set_tests_properties(package_zip PROPERTIES ENVIRONMENT "DSOVESKUSB_SIM=instant seed=7")
+    if(SDK_WINE_PREFIX)
+        set_tests_properties(package_zip PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
 endif()
