@@ -13,7 +13,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # ------------------------------------------------------------------ version
-# The public header's version macros and project(VERSION) are one version.
+# The public header's version macros, the Python module's __version__ and
+# project(VERSION) are one version.
 file(STRINGS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h sdk_version_lines
      REGEX "^#define SDKVESKDLL_VERSION_(MAJOR|MINOR|PATCH|STRING) ")
 set(sdk_header_version_parts)
@@ -27,6 +28,14 @@ if(NOT sdk_header_version STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_1 STREQUAL
     message(FATAL_ERROR "include/SDKVESKDLL.h says version ${sdk_header_version} "
                         "(\"${CMAKE_MATCH_1}\"), project(VERSION) says ${PROJECT_VERSION}: "
                         "change both together")
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_version
+         REGEX "^__version__ = ")
+    if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
+        message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
+                            "project(VERSION) says ${PROJECT_VERSION}")
+    endif()
 endif()
 
 # The Windows version resource. It sits in an object library of its own: the
@@ -43,14 +52,11 @@ if(WIN32)
 endif()
 
 # ------------------------------------------------------------ what exists
-# The simulated instrument and the demo come from sim/ and apps/.
+# The simulated instrument (sim/) and the demo (apps/), when they are built.
 set(SDK_SIMULATOR_TARGET "")
-foreach(candidate simulator sdk_simulator dso_simulator sim_driver)
-    if(TARGET ${candidate})
-        set(SDK_SIMULATOR_TARGET ${candidate})
-        break()
-    endif()
-endforeach()
+if(TARGET simulator)
+    set(SDK_SIMULATOR_TARGET simulator)
+endif()
 set(SDK_DEMO_TARGET "")
 foreach(candidate demo sdk_demo scope_demo)
     if(TARGET ${candidate})
