@@ -370,17 +370,20 @@ SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
 /**
  * One poll of the acquisition cycle; the application calls it over and over.
  *
- * Asks the instrument's capture state. State 1: returns 1 and does nothing
- * else. Not triggered: acts on TriggerSweep and returns 1 — auto sweep counts
- * the empty polls and forces a trigger once the count passes a limit set by
- * TimeBase and RecordLength; normal sweep restarts the capture and re-enables
- * the trigger; single sweep re-enables it only when `singleArmed` is non-zero.
- * Record ready (or normal sweep, or a sweep code other than 0, 1, 2): in
- * alternate trigger mode it first switches the trigger to the other channel
- * and re-sends trigger, filter and offset settings; it then reads both
- * channels, starts the next capture, sleeps for its pre-trigger part
- * (sdGetDataSleep()), clears the auto-poll count and, unless the sweep is
- * single, enables the trigger.
+ * Asks the instrument's capture state.
+ * - State 1 (busy): returns 1 and does nothing else.
+ * - State 0 (not triggered), by TriggerSweep: auto counts the empty polls
+ *   and, once the count passes a limit set by TimeBase and RecordLength,
+ *   forces a trigger on each; single re-enables the trigger only when
+ *   `singleArmed` is non-zero; normal restarts the capture, makes the
+ *   alternate switch below, starts the capture again and re-enables the
+ *   trigger. All return 1.
+ * - Any other state (a record is ready), and state 0 with a sweep code other
+ *   than 0, 1 and 2: in alternate trigger mode the poll first switches the
+ *   trigger to the other channel and re-sends trigger, filter and offset
+ *   settings; it then reads both channels, starts the next capture, sleeps
+ *   for its pre-trigger part (sdGetDataSleep()), clears the auto-poll count
+ *   and, unless the sweep is single, enables the trigger.
  *
  * @param dev         device number.
  * @param ch1Voltage  voltage-range code of channel 1, sent only when alternate

@@ -61,7 +61,10 @@ class Raster:
         self.close()
 
     def __del__(self):
-        self.close()
+        try:
+            self.close()
+        except Exception:  # the library may be gone at interpreter exit
+            pass
 
     @property
     def size(self):
@@ -86,7 +89,7 @@ class Raster:
     def pixels(self):
         """The pixels row by row from the top, as an array of 0x00BBGGRR."""
         width, height = self.size
-        out = array.array("I")
+        out = array.array("I" if array.array("I").itemsize == 4 else "L")
         base = self.lib.sdkSurfacePixels(self.handle)
         out.frombytes(ctypes.string_at(base, 4 * width * height))
         return out
