@@ -1,0 +1,38 @@
+// The picture the SDK draws on: natively the SDK's raster surface, written as
+// PNG; on Windows a GDI memory bitmap, written as BMP. Either way the file
+// appears whole or not at all.
+#pragma once
+
+#include "SDKVESKDLL.h"
+
+#include <memory>
+#include <string>
+
+namespace demo {
+
+class Canvas {
+public:
+    // A black canvas; dotted lines get black gaps. valid() is false when the
+    // drawing target cannot be had.
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+
+    bool valid() const;
+    SdkDeviceContext context() const;
+    // Writes the picture to a temporary file beside `path`, then renames it.
+    bool write(const std::string &path, std::string &error) const;
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+};
+
+// Renames `temporary` over `path`, or removes it when that fails.
+bool replaceFile(const std::string &temporary, const std::string &path, std::string &error);
+
+// A temporary name in the directory of `path`.
+std::string temporaryNameFor(const std::string &path);
+
+} // namespace demo
