@@ -1,5 +1,5 @@
 # Smoke test of the installed package, as a user meets it:
-#   1. cmake --install the build into a scratch prefix;
+#   1. cmake --install the build into a scratch prefix, run the demo there;
 #   2. build the examples on their own with find_package(SDKVESKDLL), run them;
 #   3. build capture.c with nothing but pkg-config's flags, run it;
 #   4. run the Python example on the installed module.
@@ -27,6 +27,15 @@ foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOV
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
 endforeach()
+
+# The demo finds the library and the simulator from bin/.
+file(GLOB demo ${prefix}/bin/scope-demo)
+if(demo)
+    run("run the installed demo" ${demo} --instant --output ${WORK_DIR}/demo.png)
+    if(NOT EXISTS ${WORK_DIR}/demo.png)
+        message(FATAL_ERROR "the installed demo wrote no picture")
+    endif()
+endif()
 
 # find_package
 run("configure the examples" ${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples
