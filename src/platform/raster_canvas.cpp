@@ -118,15 +118,16 @@ void RasterCanvas::drawSpan(const LineStyle &style, int32_t x0, int32_t y0, int3
     // step when g reaches 0 going down and only below 0 going up.
     const int64_t twoN = 2 * n, twoD = 2 * std::abs(dMinor);
     int64_t minor, g, stepBias, minorStep;
+    const bool startsInside = iLo == 0; // the usual case: no divisions
     if (dMinor >= 0) {
-        const int64_t m = ceilDiv(2 * iLo * dMinor - n, twoN);
+        const int64_t m = startsInside ? 0 : ceilDiv(2 * iLo * dMinor - n, twoN);
         minor = b0 + m;
         g = twoN * m - (2 * iLo * dMinor - n);
         stepBias = 0;
         minorStep = 1;
     } else {
         const int64_t num = 2 * iLo * -dMinor + n;
-        const int64_t q = num / twoN;
+        const int64_t q = startsInside ? 0 : num / twoN;
         minor = b0 - q;
         g = twoN * (q + 1) - num;
         stepBias = 1;
@@ -136,7 +137,7 @@ void RasterCanvas::drawSpan(const LineStyle &style, int32_t x0, int32_t y0, int3
     const int64_t majorStride = xMajor ? 1 : width_, minorStride = xMajor ? width_ : 1;
     Pixel *const base = pixels_.data();
     int64_t major = a0 + iLo * step;
-    uint32_t phase = Patterned ? static_cast<uint32_t>(iLo % style.period) : 0;
+    uint32_t phase = Patterned && !startsInside ? static_cast<uint32_t>(iLo % style.period) : 0;
     for (int64_t i = iLo; i <= iHi; ++i) {
         if (static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorSize)) {
             Pixel &p = base[major * majorStride + minor * minorStride];
