@@ -57,7 +57,7 @@ bool configureSimulator(const Options &o) {
     if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM")) items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
     if (o.noise) items += " noise=" + *o.noise;
     if (o.seed) items += " seed=" + std::to_string(*o.seed);
-    items += o.instant ? " instant" : " realtime";
+    if (o.instant) items += " instant";
     if (o.clockFactor != 1) items += " clock=" + std::to_string(o.clockFactor);
     items += o.simulatorItems;
     if (!simulator.available()) {
