@@ -17,7 +17,10 @@
  * - a raster of 32-bit pixels, which draws the lines exactly as GDI does on a
  *   memory DC (dotted pens 3 pixels on, 3 off, each line starting the pattern
  *   afresh; the gaps take the background colour when it is OPAQUE) and writes
- *   PNG files.
+ *   PNG files. It draws every pen one pixel wide and uses the low 24 bits of
+ *   its colour (the drawing exports use only such pens); pen styles are
+ *   GDI's: PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
+ *   PS_INSIDEFRAME, any other value solid.
  *
  * Both keep the objects' state: live pens, the selected pen, the current
  * position and the background. Deleting a pen that is still selected fails

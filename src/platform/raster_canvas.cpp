@@ -15,13 +15,13 @@ struct PenPattern {
 };
 
 constexpr std::array<PenPattern, 7> kPenPatterns{{
-    {0, true, {}},                   // PS_SOLID
-    {1, true, {18, 6}},              // PS_DASH
-    {2, true, {3, 3}},               // PS_DOT
-    {3, true, {9, 6, 3, 6}},         // PS_DASHDOT
-    {4, true, {9, 3, 3, 3, 3, 3}},   // PS_DASHDOTDOT
-    {5, false, {}},                  // PS_NULL
-    {6, true, {}},                   // PS_INSIDEFRAME: solid at width 1
+    {0, true, {}},                 // PS_SOLID
+    {1, true, {18, 6}},            // PS_DASH
+    {2, true, {3, 3}},             // PS_DOT
+    {3, true, {9, 6, 3, 6}},       // PS_DASHDOT
+    {4, true, {9, 3, 3, 3, 3, 3}}, // PS_DASHDOTDOT
+    {5, false, {}},                // PS_NULL
+    {6, true, {}},                 // PS_INSIDEFRAME: solid at width 1
 }};
 
 struct PatternMask {

@@ -31,11 +31,11 @@ enum class BackgroundMode : int { Transparent = 1, Opaque = 2 };
 struct LineStyle {
     Pixel color = 0;
     Pixel gapColor = 0;
-    bool visible = true;       // false for PS_NULL
-    bool patterned = false;    // false: every pixel on
-    bool paintGaps = false;    // OPAQUE background on a patterned pen
-    uint8_t period = 1;        // pattern length in pixels
-    uint32_t onMask = 1;       // bit k set: pattern pixel k is on
+    bool visible = true;    // false for PS_NULL
+    bool patterned = false; // false: every pixel on
+    bool paintGaps = false; // OPAQUE background on a patterned pen
+    uint8_t period = 1;     // pattern length in pixels
+    uint32_t onMask = 1;    // bit k set: pattern pixel k is on
 };
 
 // The style GDI gives a cosmetic pen of `penStyle` (PS_SOLID .. PS_INSIDEFRAME;
@@ -43,7 +43,7 @@ struct LineStyle {
 LineStyle lineStyleFor(int penStyle, uint32_t color, BackgroundMode mode, uint32_t background);
 
 class RasterCanvas {
-public:
+  public:
     RasterCanvas(int32_t width, int32_t height, Pixel fill = 0);
 
     int32_t width() const { return width_; }
@@ -55,7 +55,7 @@ public:
     // Draws from (x0, y0) up to but not including (x1, y1).
     void drawLine(const LineStyle &style, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-private:
+  private:
     size_t index(int32_t x, int32_t y) const {
         return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
     }

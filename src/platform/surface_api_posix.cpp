@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename... Args>
-SdkSurface *createSurface(Args... args) noexcept {
+template <typename... Args> SdkSurface *createSurface(Args... args) noexcept {
     try {
         return new SdkSurface(args...);
     } catch (...) {

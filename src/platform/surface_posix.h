@@ -11,9 +11,9 @@
 #include <vector>
 
 struct SdkSurface {
-public:
-    SdkSurface();                               // a recorder
-    SdkSurface(int32_t width, int32_t height);  // a raster
+  public:
+    SdkSurface();                              // a recorder
+    SdkSurface(int32_t width, int32_t height); // a raster
 
     uintptr_t createPen(int style, int width, uint32_t color) noexcept;
     uintptr_t selectObject(uintptr_t object) noexcept;
@@ -32,7 +32,7 @@ public:
     sdk::platform::RasterCanvas *canvas() { return canvas_ ? &*canvas_ : nullptr; }
     const sdk::platform::RasterCanvas *canvas() const { return canvas_ ? &*canvas_ : nullptr; }
 
-private:
+  private:
     struct Pen {
         uintptr_t handle;
         int style;

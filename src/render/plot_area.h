@@ -19,9 +19,8 @@ struct PlotArea {
     int32_t width, height; // PW, PH
 
     explicit PlotArea(const PanelRect &p)
-        : left(p.LeftMargin), top(p.TopMargin),
-          right(int32_t{p.Width} - p.RightMargin), bottom(int32_t{p.Height} - p.BottomMargin),
-          width(right - left), height(bottom - top) {}
+        : left(p.LeftMargin), top(p.TopMargin), right(int32_t{p.Width} - p.RightMargin),
+          bottom(int32_t{p.Height} - p.BottomMargin), width(right - left), height(bottom - top) {}
 
     double rowSpacing() const { return height * 0.125; }
     double columnSpacing() const { return width * 0.1; }

@@ -77,9 +77,8 @@ uint16_t DrawTrace(SdkDeviceContext dc, const PanelRect *panel, uint16_t drawMod
 
 } // namespace sdk::render
 
-extern "C" uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel,
-                                           uint16_t drawMode, uint16_t *display,
-                                           TraceColor *color) {
+extern "C" uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel, uint16_t drawMode,
+                                           uint16_t *display, TraceColor *color) {
     constexpr uint16_t kFullIntensity = 255;
     return sdk::render::DrawTrace(dc, panel, drawMode, display, kFullIntensity, color);
 }

@@ -24,8 +24,7 @@ struct XyGeometry {
 } // namespace sdk::render
 
 extern "C" uint16_t SDK_CALL sdDisplayDataXYMode(SdkDeviceContext dc, PanelRect *panel,
-                                                 uint16_t drawMode, uint16_t *ch1,
-                                                 uint16_t *ch2) {
+                                                 uint16_t drawMode, uint16_t *ch1, uint16_t *ch2) {
     using namespace sdk::render;
     using namespace sdk::platform;
     ScopedPen pen(dc, PenSolid, kXyColor);

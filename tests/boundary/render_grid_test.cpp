@@ -33,8 +33,8 @@ GridParts split(const Ops &ops) {
     EXPECT_TRUE(sameOps(slice(0, 2), {createPen(kDot, kGrey), select(0)}));
     parts.horizontal = slice(2, 18);
     parts.vertical = slice(20, 22);
-    EXPECT_TRUE(sameOps(slice(42, 4), {select(kStockPen), deleteObject(0),
-                                       createPen(kSolid, kGrey), select(1)}));
+    EXPECT_TRUE(sameOps(slice(42, 4),
+                        {select(kStockPen), deleteObject(0), createPen(kSolid, kGrey), select(1)}));
     parts.horizontalTicks = slice(46, 80);
     parts.verticalTicks = slice(126, 100);
     EXPECT_TRUE(sameOps(slice(226, 2), {select(kStockPen), deleteObject(1)}));
@@ -43,19 +43,22 @@ GridParts split(const Ops &ops) {
 
 Ops horizontalLines(const std::vector<int32_t> &ys, int32_t x0, int32_t x1) {
     Ops ops;
-    for (int32_t y : ys) append(ops, {moveTo(x0, y), lineTo(x1, y)});
+    for (int32_t y : ys)
+        append(ops, {moveTo(x0, y), lineTo(x1, y)});
     return ops;
 }
 
 Ops verticalLines(const std::vector<int32_t> &xs, int32_t y0, int32_t y1) {
     Ops ops;
-    for (int32_t x : xs) append(ops, {moveTo(x, y0), lineTo(x, y1)});
+    for (int32_t x : xs)
+        append(ops, {moveTo(x, y0), lineTo(x, y1)});
     return ops;
 }
 
 std::vector<int32_t> steps(int32_t first, int32_t step, int count) {
     std::vector<int32_t> v;
-    for (int i = 0; i < count; ++i) v.push_back(first + i * step);
+    for (int i = 0; i < count; ++i)
+        v.push_back(first + i * step);
     return v;
 }
 
@@ -70,10 +73,10 @@ TEST(RenderGrid, SquareDivisionsOf50) {
 // Fractional spacings: truncation, not rounding, places the lines.
 TEST(RenderGrid, FractionalSpacingsTruncate) {
     const GridParts g = split(drawGrid({517, 413, 7, 5, 6, 9}));
-    EXPECT_TRUE(sameOps(g.horizontal,
-                        horizontalLines({6, 55, 105, 155, 205, 254, 304, 354, 404}, 7, 512)));
-    EXPECT_TRUE(sameOps(g.vertical,
-                        verticalLines({7, 57, 108, 158, 209, 259, 310, 360, 411, 461, 512}, 6, 404)));
+    EXPECT_TRUE(
+        sameOps(g.horizontal, horizontalLines({6, 55, 105, 155, 205, 254, 304, 354, 404}, 7, 512)));
+    EXPECT_TRUE(sameOps(
+        g.vertical, verticalLines({7, 57, 108, 158, 209, 259, 310, 360, 411, 461, 512}, 6, 404)));
     // tx = 5 about the centre column 259, ty = 4 about the centre row 205.
     EXPECT_TRUE(sameOps(Ops(g.horizontalTicks.begin(), g.horizontalTicks.begin() + 6),
                         horizontalLines({6, 15, 25}, 254, 264)));
@@ -88,11 +91,12 @@ TEST(RenderGrid, ZeroPlotHeightCollapsesOntoTheTopRow) {
     const GridParts g = split(drawGrid({520, 20, 10, 10, 10, 10}));
     EXPECT_TRUE(sameOps(g.horizontal, horizontalLines(std::vector<int32_t>(9, 10), 10, 510)));
     EXPECT_TRUE(sameOps(g.vertical, verticalLines(steps(10, 50, 11), 10, 10)));
-    EXPECT_TRUE(sameOps(g.horizontalTicks,
-                        horizontalLines(std::vector<int32_t>(40, 10), 255, 265)));
+    EXPECT_TRUE(
+        sameOps(g.horizontalTicks, horizontalLines(std::vector<int32_t>(40, 10), 255, 265)));
     EXPECT_TRUE(sameOps(g.verticalTicks, [] {
         Ops ops; // ty = 0: zero-length ticks on the centre row
-        for (int32_t x : steps(10, 10, 50)) append(ops, {moveTo(x, 10), lineTo(x, 10)});
+        for (int32_t x : steps(10, 10, 50))
+            append(ops, {moveTo(x, 10), lineTo(x, 10)});
         return ops;
     }()));
 }
@@ -102,13 +106,14 @@ TEST(RenderGrid, ZeroPlotHeightCollapsesOntoTheTopRow) {
 TEST(RenderGrid, NegativePlotWidthTruncatesTowardZero) {
     const GridParts g = split(drawGrid({0, 420, 0, 25, 10, 10})); // right edge -25, e = -2.5
     EXPECT_TRUE(sameOps(g.horizontal, horizontalLines(steps(10, 50, 9), 0, -25)));
-    EXPECT_TRUE(sameOps(g.vertical,
-                        verticalLines({0, -2, -5, -7, -10, -12, -15, -17, -20, -22, -25}, 10, 410)));
+    EXPECT_TRUE(sameOps(
+        g.vertical, verticalLines({0, -2, -5, -7, -10, -12, -15, -17, -20, -22, -25}, 10, 410)));
     // cx = -25 / 2 = -12; tx = trunc(-0.25) = 0.
     EXPECT_EQ(g.horizontalTicks[0], moveTo(-12, 10));
     EXPECT_EQ(g.horizontalTicks[1], lineTo(-12, 10));
     // Tick k at trunc(-0.5 k): 0, 0, -1, -1, -2.
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(g.verticalTicks[2 * k].a, -(k / 2)) << k;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(g.verticalTicks[2 * k].a, -(k / 2)) << k;
 }
 
 // No target to draw on: nothing is drawn, nothing fails.

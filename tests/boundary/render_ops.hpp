@@ -26,17 +26,19 @@ constexpr int32_t kUnknownObject = -2;
 
 struct DrawOp {
     enum Kind { CreatePen, Select, MoveTo, LineTo, Delete, Other } kind;
-    int32_t a = 0, b = 0, c = 0; // CreatePen: style, width, colour; Select/Delete: object; Move/Line: x, y
+    int32_t a = 0, b = 0,
+            c = 0; // CreatePen: style, width, colour; Select/Delete: object; Move/Line: x, y
     bool operator==(const DrawOp &o) const {
         return kind == o.kind && a == o.a && b == o.b && c == o.c;
     }
 };
 
 inline std::ostream &operator<<(std::ostream &os, const DrawOp &op) {
-    static const char *const names[] = {"CreatePen", "Select", "MoveTo", "LineTo", "Delete",
-                                        "Other"};
+    static const char *const names[] = {"CreatePen", "Select", "MoveTo",
+                                        "LineTo",    "Delete", "Other"};
     os << names[op.kind] << "(" << op.a;
-    if (op.kind == DrawOp::CreatePen || op.kind == DrawOp::Other) os << ", " << op.b << ", 0x" << std::hex << op.c << std::dec;
+    if (op.kind == DrawOp::CreatePen || op.kind == DrawOp::Other)
+        os << ", " << op.b << ", 0x" << std::hex << op.c << std::dec;
     if (op.kind == DrawOp::MoveTo || op.kind == DrawOp::LineTo) os << ", " << op.b;
     return os << ")";
 }
@@ -139,7 +141,8 @@ inline DrawLog drawLog(const std::function<uint16_t(SdkDeviceContext)> &draw) {
             break;
         }
         case EMR_SELECTOBJECT:
-            log.ops.push_back(select(objectOf(reinterpret_cast<const EMRSELECTOBJECT *>(record)->ihObject)));
+            log.ops.push_back(
+                select(objectOf(reinterpret_cast<const EMRSELECTOBJECT *>(record)->ihObject)));
             break;
         case EMR_DELETEOBJECT: {
             const DWORD slot = reinterpret_cast<const EMRDELETEOBJECT *>(record)->ihObject;
@@ -179,8 +182,8 @@ inline DrawLog drawLog(const std::function<uint16_t(SdkDeviceContext)> &draw) {
         switch (op.kind) {
         case SDK_SURFACE_CREATE_PEN:
             penOf[op.result] = pens++;
-            log.ops.push_back({DrawOp::CreatePen, op.penStyle, op.penWidth,
-                               static_cast<int32_t>(op.penColor)});
+            log.ops.push_back(
+                {DrawOp::CreatePen, op.penStyle, op.penWidth, static_cast<int32_t>(op.penColor)});
             break;
         case SDK_SURFACE_SELECT_OBJECT:
             log.ops.push_back(select(objectOf(op.object)));
@@ -223,8 +226,8 @@ inline Ops drawnOps(const std::function<uint16_t(SdkDeviceContext)> &draw) {
 inline ::testing::AssertionResult sameOps(const Ops &got, const Ops &want) {
     for (size_t i = 0; i < got.size() && i < want.size(); ++i)
         if (!(got[i] == want[i]))
-            return ::testing::AssertionFailure() << "op " << i << ": got " << got[i] << ", want "
-                                                 << want[i];
+            return ::testing::AssertionFailure()
+                   << "op " << i << ": got " << got[i] << ", want " << want[i];
     if (got.size() != want.size())
         return ::testing::AssertionFailure() << got.size() << " ops, want " << want.size();
     return ::testing::AssertionSuccess();

@@ -55,7 +55,8 @@ TEST(RenderTrace, LineModeCases) {
     const Record around270 = with(filled(100), 3, 270);
     const Record around300 = with(filled(100), 3, 300);
     Record alternating(SDK_DISPLAY_LENGTH);
-    for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? 255 : 0;
+    for (size_t i = 0; i < alternating.size(); ++i)
+        alternating[i] = i % 2 ? 255 : 0;
     struct Case {
         const char *name;
         Record display;
@@ -72,8 +73,7 @@ TEST(RenderTrace, LineModeCases) {
         {"all 255: nothing", filled(255), {}},
         {"all 0: nothing", filled(0), {}},
         {"run of equal codes above 255: nothing", filled(280), {}},
-        {"two codes above 255 that differ: not drawn",
-         with(with(filled(0), 10, 260), 11, 270),
+        {"two codes above 255 that differ: not drawn", with(with(filled(0), 10, 260), 11, 270),
          // 0 -> 260 once, 260 -> 270 not at all, 270 -> 0 once
          [] {
              Ops ops = segment(19, 265, 20, 10, 1);
@@ -108,9 +108,11 @@ TEST(RenderTrace, DotModeCases) {
     // PW = 500, PH = 256 with margins 5: x(i) = 5 + i, y(v) = 260 - v.
     constexpr PanelRect panel{510, 266, 5, 5, 5, 5};
     Record ramp(SDK_DISPLAY_LENGTH);
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint16_t>(i);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<uint16_t>(i);
     Ops rampDots;
-    for (int32_t i = 1; i <= 254; ++i) append(rampDots, {moveTo(6 + i, 260 - i), lineTo(6 + i, 261 - i)});
+    for (int32_t i = 1; i <= 254; ++i)
+        append(rampDots, {moveTo(6 + i, 260 - i), lineTo(6 + i, 261 - i)});
     struct Case {
         const char *name;
         uint16_t mode;

@@ -18,7 +18,8 @@ Record filled(uint16_t code) { return Record(SDK_ROLL_LENGTH, code); }
 
 Record modulo256() {
     Record r(SDK_ROLL_LENGTH);
-    for (size_t n = 0; n < r.size(); ++n) r[n] = static_cast<uint16_t>(n % 256);
+    for (size_t n = 0; n < r.size(); ++n)
+        r[n] = static_cast<uint16_t>(n % 256);
     return r;
 }
 
@@ -45,7 +46,8 @@ TEST(RenderXy, ChannelOneSpansEightDivisions) {
 
 TEST(RenderXy, FlatRecordsLineMode) {
     Ops body{moveTo(260, 137)};
-    for (int k = 2; k <= 1000; ++k) body.push_back(lineTo(260, 137));
+    for (int k = 2; k <= 1000; ++k)
+        body.push_back(lineTo(260, 137));
     EXPECT_TRUE(sameOps(drawXy(kLines, filled(128), filled(128)), [&] {
         Ops ops{createPen(0, kCyan), select(0)};
         ops.insert(ops.end(), body.begin(), body.end());
@@ -56,7 +58,8 @@ TEST(RenderXy, FlatRecordsLineMode) {
 
 TEST(RenderXy, FlatRecordsDotModeDrawsEveryVisit) {
     Ops body;
-    for (int k = 1; k <= 1000; ++k) append(body, {moveTo(261, 137), lineTo(261, 138)});
+    for (int k = 1; k <= 1000; ++k)
+        append(body, {moveTo(261, 137), lineTo(261, 138)});
     EXPECT_TRUE(sameOps(drawXy(kDots, filled(128), filled(128)), withPen(0, kCyan, body)));
 }
 
@@ -72,9 +75,9 @@ TEST(RenderXy, PairsAreVisitedTwiceAndSkippedPairsDoNotBreakTheLine) {
     Record ch1 = modulo256();
     ch1[2] = 300;
     const Ops skipped = drawXy(kLines, ch1, modulo256());
-    EXPECT_TRUE(sameOps(head(skipped, 7), {createPen(0, kCyan), select(0), moveTo(60, 265),
-                                           lineTo(61, 264), lineTo(61, 264), lineTo(64, 262),
-                                           lineTo(64, 262)}));
+    EXPECT_TRUE(
+        sameOps(head(skipped, 7), {createPen(0, kCyan), select(0), moveTo(60, 265), lineTo(61, 264),
+                                   lineTo(61, 264), lineTo(64, 262), lineTo(64, 262)}));
 }
 
 TEST(RenderXy, NothingToDraw) {
@@ -98,9 +101,9 @@ TEST(RenderXy, DotModeStartsWithTheFirstDrawnPair) {
     ch1[250] = 0;
     ch1[500] = 255; // pair 500 is visited once, by k = 1000
     const Ops ops = drawXy(kDots, ch1, filled(0));
-    EXPECT_TRUE(sameOps(ops, withPen(0, kCyan, {moveTo(61, 265), lineTo(61, 266),
-                                                 moveTo(61, 265), lineTo(61, 266),
-                                                 moveTo(459, 265), lineTo(459, 266)})));
+    EXPECT_TRUE(sameOps(ops, withPen(0, kCyan,
+                                     {moveTo(61, 265), lineTo(61, 266), moveTo(61, 265),
+                                      lineTo(61, 266), moveTo(459, 265), lineTo(459, 266)})));
 }
 
 } // namespace

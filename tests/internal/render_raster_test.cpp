@@ -37,7 +37,8 @@ struct Stroke {
 std::string describe(const Stroke &s) {
     std::ostringstream os;
     os << "style " << s.style << (s.opaque ? " opaque" : " transparent") << ":";
-    for (const Point &p : s.points) os << " (" << p.x << ", " << p.y << ")";
+    for (const Point &p : s.points)
+        os << " (" << p.x << ", " << p.y << ")";
     return os.str();
 }
 
@@ -85,10 +86,14 @@ std::vector<Stroke> randomStrokes(uint32_t seed, int count, int32_t w, int32_t h
     for (int k = 0; k < count; ++k) {
         const int32_t reach[] = {8, 40, 3000, 200000};
         const int32_t r = reach[k % 4];
-        Stroke s{pick(0, 6), static_cast<uint32_t>(pick(1, 0xFFFFFF)), pick(0, 1) == 1,
-                 static_cast<uint32_t>(pick(0, 0xFFFFFF)), {}};
+        Stroke s{pick(0, 6),
+                 static_cast<uint32_t>(pick(1, 0xFFFFFF)),
+                 pick(0, 1) == 1,
+                 static_cast<uint32_t>(pick(0, 0xFFFFFF)),
+                 {}};
         const int n = pick(2, 5);
-        for (int i = 0; i < n; ++i) s.points.push_back({pick(-r, w + r), pick(-r, h + r)});
+        for (int i = 0; i < n; ++i)
+            s.points.push_back({pick(-r, w + r), pick(-r, h + r)});
         strokes.push_back(s);
     }
     return strokes;
@@ -130,9 +135,7 @@ const std::vector<Fact> &facts() {
         {"dashes: 18 on, 6 off",
          {{1, kInk, true, kWhite, {{-10, 0}, {16, 0}}}},
          {"########oooooo##"}},
-        {"null pen: nothing",
-         {{5, kInk, true, kWhite, {{0, 0}, {16, 0}}}},
-         {"................"}},
+        {"null pen: nothing", {{5, kInk, true, kWhite, {{0, 0}, {16, 0}}}}, {"................"}},
     };
     return f;
 }
@@ -171,7 +174,7 @@ TEST(RenderRaster, MatchesThePlainRulesOnRandomLines) {
 
 // A GDI memory DC drawing into a top-down 32-bit DIB section.
 class DibTarget {
-public:
+  public:
     DibTarget(int32_t w, int32_t h) : w_(w), h_(h), dc_(CreateCompatibleDC(nullptr)) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -202,7 +205,8 @@ public:
         HPEN pen = CreatePen(s.style, 1, s.color);
         HGDIOBJ old = SelectObject(dc_, pen);
         MoveToEx(dc_, s.points[0].x, s.points[0].y, nullptr);
-        for (size_t i = 1; i < s.points.size(); ++i) LineTo(dc_, s.points[i].x, s.points[i].y);
+        for (size_t i = 1; i < s.points.size(); ++i)
+            LineTo(dc_, s.points[i].x, s.points[i].y);
         SelectObject(dc_, old);
         DeleteObject(pen);
     }
@@ -217,7 +221,7 @@ public:
         return out;
     }
 
-private:
+  private:
     int32_t w_, h_;
     HDC dc_;
     HBITMAP bitmap_ = nullptr;
@@ -227,7 +231,8 @@ private:
 
 Pixels onGdi(int32_t w, int32_t h, const std::vector<Stroke> &strokes) {
     DibTarget target(w, h);
-    for (const Stroke &s : strokes) target.draw(s);
+    for (const Stroke &s : strokes)
+        target.draw(s);
     return target.pixels();
 }
 

@@ -38,7 +38,7 @@ struct Line {
 
 // Tracks pens, the selected pen and the current position over a call log.
 class LineTracker {
-public:
+  public:
     void created(uint32_t handle, int style, uint32_t color) { pens_[handle] = {style, color}; }
     void selected(uint32_t handle) {
         if (pens_.count(handle)) current_ = pens_[handle];
@@ -50,7 +50,7 @@ public:
     }
     std::vector<Line> lines;
 
-private:
+  private:
     struct Pen {
         int style;
         uint32_t color;
@@ -80,7 +80,8 @@ Record xyRecord(double phase) {
     Record r(SDK_ROLL_LENGTH);
     for (size_t n = 0; n < r.size(); ++n)
         r[n] = n % 83 == 40 ? 256
-                            : static_cast<uint16_t>(128 + 127 * std::sin(static_cast<double>(n) * 0.031 + phase));
+                            : static_cast<uint16_t>(
+                                  128 + 127 * std::sin(static_cast<double>(n) * 0.031 + phase));
     return r;
 }
 
@@ -90,7 +91,9 @@ struct Scene {
 };
 
 std::vector<Scene> scenes() {
-    auto grid = [](PanelRect p) { return [p](SdkDeviceContext dc) mutable { sdMainPanelDrawGrid(dc, &p); }; };
+    auto grid = [](PanelRect p) {
+        return [p](SdkDeviceContext dc) mutable { sdMainPanelDrawGrid(dc, &p); };
+    };
     auto trace = [](PanelRect p, uint16_t mode, TraceColor c) {
         return [p, mode, c](SdkDeviceContext dc) mutable {
             Record r = traceRecord();
@@ -131,7 +134,8 @@ std::vector<Scene> scenes() {
                    << std::hex << got[i] << ", want 0x" << want[i];
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     size_t drawn = 0;
-    for (uint32_t p : got) drawn += p != 0;
+    for (uint32_t p : got)
+        drawn += p != 0;
     if (drawn == 0) return ::testing::AssertionFailure() << "nothing drawn";
     return ::testing::AssertionSuccess();
 }
@@ -221,10 +225,18 @@ std::vector<Line> recordedLines(const Draw &draw) {
         SdkSurfaceOp op{};
         sdkSurfaceGetOp(recorder, i, &op);
         switch (op.kind) {
-        case SDK_SURFACE_CREATE_PEN: t.created(static_cast<uint32_t>(op.result), op.penStyle, op.penColor); break;
-        case SDK_SURFACE_SELECT_OBJECT: t.selected(static_cast<uint32_t>(op.object)); break;
-        case SDK_SURFACE_MOVE_TO: t.moved(op.x, op.y); break;
-        case SDK_SURFACE_LINE_TO: t.lined(op.x, op.y); break;
+        case SDK_SURFACE_CREATE_PEN:
+            t.created(static_cast<uint32_t>(op.result), op.penStyle, op.penColor);
+            break;
+        case SDK_SURFACE_SELECT_OBJECT:
+            t.selected(static_cast<uint32_t>(op.object));
+            break;
+        case SDK_SURFACE_MOVE_TO:
+            t.moved(op.x, op.y);
+            break;
+        case SDK_SURFACE_LINE_TO:
+            t.lined(op.x, op.y);
+            break;
         }
     }
     sdkSurfaceDestroy(recorder);

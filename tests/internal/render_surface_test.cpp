@@ -94,7 +94,8 @@ TEST(RenderSurface, NullSurfaceFailsEveryCall) {
 
 TEST(RenderSurface, RasterSizes) {
     const int32_t bad[][2] = {{0, 5}, {5, 0}, {-1, 10}, {10, -1}};
-    for (const auto &size : bad) EXPECT_EQ(sdkSurfaceCreateRaster(size[0], size[1]), nullptr);
+    for (const auto &size : bad)
+        EXPECT_EQ(sdkSurfaceCreateRaster(size[0], size[1]), nullptr);
     Surface raster(sdkSurfaceCreateRaster(3, 2));
     ASSERT_NE(raster.s, nullptr);
     EXPECT_EQ(sdkSurfaceWidth(raster.s), 3);
@@ -113,7 +114,8 @@ TEST(RenderSurface, DottedGapsFollowTheBackground) {
     constexpr uint32_t kInk = 0x0000FF, kUntouched = 0x111111;
     auto row = [](uint32_t on, uint32_t gap) {
         std::vector<uint32_t> r;
-        for (int x = 0; x < 12; ++x) r.push_back(x % 6 < 3 ? on : gap);
+        for (int x = 0; x < 12; ++x)
+            r.push_back(x % 6 < 3 ? on : gap);
         return r;
     };
     struct Case {
@@ -138,8 +140,9 @@ TEST(RenderSurface, DottedGapsFollowTheBackground) {
         gdi::ScopedPen pen(raster.s, gdi::PenDot, kInk);
         gdi::moveTo(raster.s, 0, 0);
         gdi::lineTo(raster.s, 12, 0);
-        EXPECT_EQ(std::vector<uint32_t>(sdkSurfacePixels(raster.s), sdkSurfacePixels(raster.s) + 12),
-                  c.pixels);
+        EXPECT_EQ(
+            std::vector<uint32_t>(sdkSurfacePixels(raster.s), sdkSurfacePixels(raster.s) + 12),
+            c.pixels);
     }
 }
 
@@ -147,7 +150,8 @@ TEST(RenderSurface, PngHoldsThePixels) {
     Surface raster(sdkSurfaceCreateRaster(530, 430));
     PanelRect panel{520, 420, 10, 10, 10, 10};
     std::vector<uint16_t> display(SDK_DISPLAY_LENGTH);
-    for (size_t i = 0; i < display.size(); ++i) display[i] = static_cast<uint16_t>(i % 256);
+    for (size_t i = 0; i < display.size(); ++i)
+        display[i] = static_cast<uint16_t>(i % 256);
     TraceColor color{255, 128, 16};
     sdMainPanelDrawGrid(raster.s, &panel);
     sdDisplayData(raster.s, &panel, 1, display.data(), &color);

@@ -9,11 +9,16 @@ namespace {
 // The pattern as on/off characters, one per pixel; empty = solid.
 std::string patternOf(int style) {
     switch (style) {
-    case 1: return std::string(18, '1') + std::string(6, '0');
-    case 2: return "111000";
-    case 3: return std::string(9, '1') + "000000" + "111" + "000000";
-    case 4: return std::string(9, '1') + "000" + "111" + "000" + "111" + "000";
-    default: return "";
+    case 1:
+        return std::string(18, '1') + std::string(6, '0');
+    case 2:
+        return "111000";
+    case 3:
+        return std::string(9, '1') + "000000" + "111" + "000000";
+    case 4:
+        return std::string(9, '1') + "000" + "111" + "000" + "111" + "000";
+    default:
+        return "";
     }
 }
 
