@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -20,6 +21,8 @@ template <typename... Args> SdkSurface *createSurface(Args... args) noexcept {
 // 8-bit RGB rows from 0x00BBGGRR pixels.
 bool writeRgbPng(const sdk::platform::RasterCanvas &canvas, const char *path) noexcept {
     const size_t count = static_cast<size_t>(canvas.width()) * static_cast<size_t>(canvas.height());
+    const int64_t rowStride = int64_t{canvas.width()} * 3;
+    if (rowStride > INT32_MAX) return false;
     std::vector<png_byte> rgb;
     try {
         rgb.resize(count * 3);
@@ -38,7 +41,7 @@ bool writeRgbPng(const sdk::platform::RasterCanvas &canvas, const char *path) no
     image.height = static_cast<png_uint_32>(canvas.height());
     image.format = PNG_FORMAT_RGB;
     const int ok = png_image_write_to_file(&image, path, 0, rgb.data(),
-                                           static_cast<png_int_32>(canvas.width() * 3), nullptr);
+                                           static_cast<png_int_32>(rowStride), nullptr);
     png_image_free(&image);
     return ok != 0;
 }
@@ -51,6 +54,9 @@ SdkSurface *sdkSurfaceCreateRecorder(void) { return createSurface(); }
 
 SdkSurface *sdkSurfaceCreateRaster(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return nullptr;
+    // The pixel count must not wrap where size_t has 32 bits.
+    if (static_cast<size_t>(height) > SIZE_MAX / sizeof(uint32_t) / static_cast<size_t>(width))
+        return nullptr;
     return createSurface(width, height);
 }
 
