@@ -252,7 +252,8 @@ SDK_STATIC_ASSERT(offsetof(AutosetSettings, Ch2Enabled) == 16, as_ch2_enabled);
  * procedures apply a full setting as sdSetVoltageAndCoupling(),
  * sdSetOffset(), sdSetTriggerAndSampleRate(), sdSetFilt(), then
  * sdCaptureStart() and sdTriggerEnabled().
- * Threads: any thread; a record passed in belongs to the call while it runs.
+ * @par Threads
+ * Any thread; a record passed in belongs to the call while it runs.
  * @{
  */
 
@@ -405,8 +406,9 @@ SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
  *         outside alternate mode the phase it last held (0 if never used).
  *
  * Blocks for the pre-trigger wait after a read (up to 120 ms per percent of
- * TriggerPosition at the slowest time base). Threads: one thread at a time;
- * its two module words are shared by every instrument.
+ * TriggerPosition at the slowest time base).
+ * @par Threads
+ * One thread at a time: its two module words are shared by every instrument.
  */
 SDK_EXPORT uint16_t SDK_CALL sdGetData(uint32_t dev, uint16_t ch1Voltage, uint16_t ch2Voltage,
                                        uint16_t *ch1, uint16_t *ch2, AcquisitionSettings *acq,
@@ -419,8 +421,9 @@ SDK_EXPORT uint16_t SDK_CALL sdGetData(uint32_t dev, uint16_t ch1Voltage, uint16
  * smaller when RecordLength is exactly 0). Up to 120 ms per percent at time
  * base 24; no sleep at 0..10 and above 24. sdGetData() calls it after each read.
  * @param acq read only.
- * @return 1.
- * Threads: any; blocks the caller for the wait.
+ * @return always 1.
+ * @par Threads
+ * Any; blocks the caller for the wait.
  */
 SDK_EXPORT uint16_t SDK_CALL sdGetDataSleep(AcquisitionSettings *acq);
 
@@ -447,8 +450,9 @@ SDK_EXPORT uint16_t SDK_CALL sdGetDataSleep(AcquisitionSettings *acq);
  * @param unused3  ignored.
  * @param ch1InGND non-zero when channel 1 is grounded (low 8 bits count).
  * @param ch2InGND non-zero when channel 2 is grounded.
- * @return 1.
- * Threads: one thread at a time, like sdGetData().
+ * @return always 1.
+ * @par Threads
+ * One thread at a time, like sdGetData().
  */
 SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *acq,
                                              OffsetSettings *offsets, RollTiming *timing,
@@ -493,8 +497,10 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  * @return the time base for 0..10 (0 at time base 0), 1 for the copy: the row
  *         used, not a success flag.
  *
- * Sleeps 50 ms first at time bases 0..7. Threads: not on two threads at once,
- * nor beside sdAutoset(): the sin(x)/x coefficient table is shared.
+ * Sleeps 50 ms first at time bases 0..7.
+ * @par Threads
+ * Not on two threads at once, nor beside sdAutoset(): the sin(x)/x
+ * coefficient table is shared.
  */
 SDK_EXPORT uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq,
                                                  uint16_t interpolationMode, uint16_t *expanded,
@@ -505,8 +511,9 @@ SDK_EXPORT uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq,
  * arithmetic (a level above 255 wraps).
  * @param level  the ground level.
  * @param buffer out: entries 0..32779 (SDK_GROUND_FILL_LENGTH, 12 more than a 32K record).
- * @return 1.
- * Threads: any.
+ * @return always 1.
+ * @par Threads
+ * Any.
  */
 SDK_EXPORT uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer);
 
@@ -523,8 +530,9 @@ SDK_EXPORT uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer);
  *                a TriggerPosition above 100 counts as 100.
  * @param display out: display[0..499], the pair of column k at 2k and 2k + 1.
  * @param record  in: read only, up to entry 10239 or 32767.
- * @return 1.
- * Threads: any; keeps nothing between calls.
+ * @return always 1.
+ * @par Threads
+ * Any; keeps nothing between calls.
  */
 SDK_EXPORT uint16_t SDK_CALL sdGetDisplayData(AcquisitionSettings *acq, uint16_t *display,
                                               uint16_t *record);
@@ -544,7 +552,8 @@ SDK_EXPORT uint16_t SDK_CALL sdGetDisplayData(AcquisitionSettings *acq, uint16_t
  *                writes entries 0..10239, leaves the rest.
  * @return the crossing's index in the record (the TriggerIndex), or P when
  *         none is found; the record is then unchanged.
- * Threads: any; keeps nothing between calls.
+ * @par Threads
+ * Any; keeps nothing between calls.
  */
 SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t unused,
                                                     uint16_t level, uint16_t slope,
@@ -560,8 +569,9 @@ SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPoint(uint16_t percent, uint16_t u
  *                     entry 32767 (an index below P, or too near the end) are
  *                     0, which a trace draws as nothing.
  * @param record       in/out: reads up to entry 32767; writes entries 0..10239.
- * @return 1.
- * Threads: any; keeps nothing between calls.
+ * @return always 1.
+ * @par Threads
+ * Any; keeps nothing between calls.
  */
 SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPointCopy(uint16_t percent, uint16_t triggerIndex,
                                                         uint16_t *record);
@@ -575,8 +585,9 @@ SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPointCopy(uint16_t percent, uint16
  * drawing call derives the plot area afresh from the PanelRect; coordinates are
  * products in double precision truncated toward zero. A sample code v (0..255)
  * lies at row TopMargin + trunc((255 - v) * PH / 256), PH the plot height.
- * Threads: any; none keeps state. One device context belongs to one thread at
- * a time, as the platform's drawing rules say.
+ * @par Threads
+ * Any; none keeps state. One device context belongs to one thread at a time,
+ * as the platform's drawing rules say.
  * @{
  */
 
@@ -586,7 +597,7 @@ SDK_EXPORT uint16_t SDK_CALL sdSoftFindTriggerPointCopy(uint16_t percent, uint16
  * 0x646464.
  * @param dc    the drawing target.
  * @param panel read only.
- * @return 1.
+ * @return always 1.
  */
 SDK_EXPORT uint16_t SDK_CALL sdMainPanelDrawGrid(SdkDeviceContext dc, PanelRect *panel);
 
@@ -601,7 +612,7 @@ SDK_EXPORT uint16_t SDK_CALL sdMainPanelDrawGrid(SdkDeviceContext dc, PanelRect 
  *                 other value dots, codes 1..254 only.
  * @param display  read only: display[0..499].
  * @param color    read only: the pen colour, low 8 bits of each component.
- * @return 1.
+ * @return always 1.
  */
 SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel,
                                            uint16_t drawMode, uint16_t *display,
@@ -617,7 +628,7 @@ SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel
  * @param drawMode 1 joins the points by lines, any other value draws dots.
  * @param ch1      read only: codes 0..500 (at least 501, a roll record).
  * @param ch2      read only: codes 0..500.
- * @return 1.
+ * @return always 1.
  */
 SDK_EXPORT uint16_t SDK_CALL sdDisplayDataXYMode(SdkDeviceContext dc, PanelRect *panel,
                                                  uint16_t drawMode, uint16_t *ch1,
@@ -678,8 +689,10 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  * @return 1; the driver's results are not examined. 0 when the call's working
  *         storage (about 256 KiB) cannot be had: nothing is then sent or written.
  *
- * Blocks for the whole procedure: up to 46 trials of 50 ms each. Threads: not
- * on two threads at once, nor beside sdChannelDataBuffer().
+ * Blocks for the whole procedure: up to 46 trials of 50 ms each.
+ * @par Threads
+ * Not on two threads at once, nor beside sdChannelDataBuffer(): the
+ * expansion's coefficient table is shared.
  */
 SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
                                        AutosetSettings *settings, TriggerSettings *trigger,

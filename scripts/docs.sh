@@ -17,7 +17,7 @@ if ! command -v doxygen >/dev/null 2>&1; then
     $sudo apt-get install -y -q --no-install-recommends doxygen
 fi
 
-version=$(sed -n 's/^#define SDKVESKDLL_VERSION_STRING "\(.*\)"/\1/p' "$root/include/SDKVESKDLL.h")
+version=$(sed -n 's/^#define SDKVESKDLL_VERSION_STRING "\([^"]*\)".*/\1/p' "$root/include/SDKVESKDLL.h")
 input="$root/include/SDKVESKDLL.h"
 for extra in "$root/include/SDKVESKDLL_surface.h" "$root"/sim/include/*.h; do
     [ -f "$extra" ] && input="$input $extra"
