@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table (markdown) from the JSON of sdk_bench (Google
+Benchmark) or sdk_bench_chrono.
+
+  report.py RESULTS.json [--title TEXT]
+
+Each row is one hot path: the library's time per run and per entry, the
+machine's limit for the same work and how many times slower the library is,
+the plain reference and how many times faster the library is, and, for the
+expansions, libsamplerate per output and how many times faster the library is.
+Where a path has a target, the ratio column says whether it is met.
+"""
+import argparse
+import json
+import sys
+
+# row, unit of an entry, target on the ratio to the limit (at most), target on
+# the speed-up over libsamplerate (at least) and which converter, target on
+# the time per run in microseconds (at most).
+ROWS = [
+    ("expand_sinc_3320", "expanded entry", 4, ("src_sinc_fastest", 30), None),
+    ("expand_sinc_166", "expanded entry", 4, ("src_sinc_fastest", 30), None),
+    ("expand_linear_133", "expanded entry", 8, ("src_linear", None), None),
+    ("expand_linear_1.33", "expanded entry", 8, ("src_linear", None), None),
+    ("expand_step_166", "expanded entry", 8, None, None),
+    ("copy_32k", "entry", 2, None, None),
+    ("read_and_clamp_32k", "entry", 2, None, None),
+    ("decimate_10k", "entry read", None, None, None),
+    ("decimate_32k", "entry read", 6, None, None),
+    ("soft_trigger_search", "candidate", None, None, None),
+    ("soft_trigger_window", "entry", None, None, None),
+    ("sinc_table_3320", "coefficient", None, None, None),
+    ("draw_grid", "line", None, None, None),
+    ("draw_trace", "point", None, None, None),
+    ("draw_xy", "visit", None, None, None),
+    ("frame_3320", "expanded entry", None, None, 150),
+]
+
+LIBSAMPLERATE_ROW = "libsamplerate_166"
+
+
+def medians(path):
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        runs[name] = (b["real_time"] * scale, float(b.get("entries", 1.0)), b.get("label", ""))
+    return runs
+
+
+def fmt(v, digits=3):
+    if v is None:
+        return "–"
+    if v >= 100:
+        return f"{v:.0f}"
+    if v >= 10:
+        return f"{v:.1f}"
+    return f"{v:.{digits}g}" if v < 0.01 else f"{v:.2f}"
+
+
+def verdict(met):
+    return "" if met is None else (" ✓" if met else " ✗")
+
+
+def table(runs):
+    lines = [
+        "| path | µs per run | ns per entry | limit ns/entry | × limit (target) "
+        "| reference ns/entry | × faster than reference | libsamplerate ns/output "
+        "| × faster than libsamplerate (target) |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|",
+    ]
+    for row, unit, limit_target, src, run_target in ROWS:
+        ours = runs.get(row + "/sdk")
+        if ours is None:
+            continue
+        ns, entries, label = ours
+        per_entry = ns / entries
+        cells = [f"{label} (per {unit})"]
+        cells.append(fmt(ns / 1e3) + (
+            verdict(ns / 1e3 <= run_target) + f" (< {run_target})" if run_target else ""))
+        cells.append(fmt(per_entry))
+        limit = runs.get(row + "/limit")
+        if limit:
+            limit_per_entry = limit[0] / limit[1]
+            ratio = per_entry / limit_per_entry
+            cells.append(fmt(limit_per_entry))
+            cells.append(fmt(ratio) + (
+                verdict(ratio <= limit_target) + f" (≤ {limit_target})" if limit_target else ""))
+        else:
+            cells += ["–", "–"]
+        ref = runs.get(row + "/reference")
+        if ref:
+            ref_per_entry = ref[0] / ref[1]
+            cells += [fmt(ref_per_entry), fmt(ref_per_entry / per_entry)]
+        else:
+            cells += ["–", "–"]
+        other = runs.get(f"{LIBSAMPLERATE_ROW}/{src[0]}") if src else None
+        if other:
+            other_per_output = other[0] / other[1]
+            speedup = other_per_output / per_entry
+            target = src[1]
+            cells.append(f"{fmt(other_per_output)} ({src[0].upper()})")
+            cells.append(fmt(speedup) + (verdict(speedup >= target) + f" (≥ {target})"
+                                         if target else ""))
+        else:
+            cells += ["–", "–"]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("results")
+    parser.add_argument("--title", default="")
+    args = parser.parse_args()
+    runs = medians(args.results)
+    if args.title:
+        print(args.title)
+        print()
+    print(table(runs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
