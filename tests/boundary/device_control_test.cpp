@@ -137,4 +137,20 @@ TEST_F(DeviceControl, ChannelLevelWithNoLevelsAsksForNoWords) {
     EXPECT_EQ(steps(), (std::vector<Step>{{kLevel, {0}}}));
 }
 
+// The driver's count is a 16-bit argument: for n above 32767, 2n wraps and the
+// driver fills fewer words than the library packs. The temporary still holds
+// all 2n words, so the levels past the driver's words come out 0 and nothing is
+// read outside it (ASan watches).
+TEST_F(DeviceControl, ChannelLevelBeyondTheDriversCountStaysInsideTheTemporary) {
+    const uint16_t words[] = {0x12, 0x34, 0x56, 0x78};
+    fakeDriverSetLevelWords(words, 4);
+    const uint16_t n = 32769; // 2n = 65538 reaches the driver as 2
+    std::vector<uint16_t> levels(n, 0xAAAA);
+    EXPECT_EQ(sdGetChannelLevel(0, levels.data(), n), 1);
+    EXPECT_EQ(steps(), (std::vector<Step>{{kLevel, {2}}}));
+    EXPECT_EQ(levels[0], 0x1234);
+    EXPECT_EQ(levels[1], 0);
+    EXPECT_EQ(levels[n - 1], 0);
+}
+
 } // namespace
