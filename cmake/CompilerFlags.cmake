@@ -15,6 +15,11 @@ if(SDK_SANITIZE)
     target_compile_options(sdk_sanitize INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(sdk_sanitize INTERFACE -fsanitize=address,undefined)
+    # Coverage for libFuzzer in everything the fuzzers link; the fuzzer
+    # executables add -fsanitize=fuzzer, which brings the runtime and main().
+    if(SDK_BUILD_FUZZ)
+        target_compile_options(sdk_sanitize INTERFACE -fsanitize=fuzzer-no-link)
+    endif()
 endif()
 
 # The DLL and every Windows program stand alone on a bare machine: the

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies on Debian when any is missing:
-# compilers and CMake, GoogleTest (the system package natively, its sources for
-# the Windows build), libpng, mingw-w64 for i686, and Wine for 32-bit programs
-# (which needs the i386 architecture).
+# compilers and CMake (clang with its sanitizer and libFuzzer runtimes),
+# GoogleTest (the system package natively, its sources for the Windows build),
+# libpng, valgrind, mingw-w64 for i686, and Wine for 32-bit programs (which
+# needs the i386 architecture).
 set -euo pipefail
 packages=(build-essential cmake ninja-build python3 pkg-config libgtest-dev googletest
-          libbenchmark-dev libpng-dev libsamplerate0-dev clang valgrind
+          libbenchmark-dev libpng-dev libsamplerate0-dev clang libclang-rt-14-dev valgrind doxygen
           g++-mingw-w64-i686 wine wine32:i386)
 missing=()
 for p in "${packages[@]}"; do

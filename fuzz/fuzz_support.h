@@ -1,0 +1,158 @@
+// What every fuzz target shares: buffers with guard regions, invariant checks
+// that abort (libFuzzer then keeps the input), and a reader of the input.
+#pragma once
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sanitizer/asan_interface.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace fuzz {
+
+[[noreturn]] inline void fail(const char *file, int line, const char *what) {
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    std::abort();
+}
+
+// An invariant of the library: the input that breaks it is a finding.
+#define FUZZ_CHECK(condition)                                                                 \
+    do {                                                                                      \
+        if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, #condition);                      \
+    } while (0)
+
+// `count` objects of T, sized exactly as the caller's contract says, between
+// two guard regions. The guards are poisoned, so ASan stops at the first read
+// or write into them, and hold a pattern that guardsIntact() checks after the
+// call, which also catches a stray write in a build without ASan.
+template <typename T> class Guarded {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    static constexpr size_t kGuardBytes = 64;
+    static constexpr unsigned char kPattern = 0xA5;
+
+    explicit Guarded(size_t count = 1)
+        : count_(count), bytes_(2 * kGuardBytes + count * sizeof(T)),
+          storage_(new unsigned char[bytes_]) {
+        std::memset(storage_.get(), kPattern, bytes_);
+        for (size_t i = 0; i < count_; ++i)
+            new (storage_.get() + kGuardBytes + i * sizeof(T)) T();
+        poison(true);
+    }
+    ~Guarded() { poison(false); }
+    Guarded(const Guarded &) = delete;
+    Guarded &operator=(const Guarded &) = delete;
+
+    T *data() { return reinterpret_cast<T *>(storage_.get() + kGuardBytes); }
+    const T *data() const { return reinterpret_cast<const T *>(storage_.get() + kGuardBytes); }
+    size_t size() const { return count_; }
+    T &operator[](size_t i) { return data()[i]; }
+    const T &operator[](size_t i) const { return data()[i]; }
+    T *operator->() { return data(); }
+    T &operator*() { return *data(); }
+
+    std::vector<T> snapshot() const { return std::vector<T>(data(), data() + count_); }
+    bool equals(const std::vector<T> &other) const {
+        return other.size() == count_ &&
+               (count_ == 0 || std::memcmp(data(), other.data(), count_ * sizeof(T)) == 0);
+    }
+
+    bool guardsIntact() const {
+        poison(false);
+        bool intact = true;
+        const unsigned char *tail = storage_.get() + kGuardBytes + count_ * sizeof(T);
+        for (size_t i = 0; i < kGuardBytes; ++i)
+            intact = intact && storage_[i] == kPattern && tail[i] == kPattern;
+        poison(true);
+        return intact;
+    }
+
+  private:
+    void poison(bool on) const {
+        unsigned char *head = storage_.get();
+        unsigned char *tail = head + kGuardBytes + count_ * sizeof(T);
+        if (on) {
+            ASAN_POISON_MEMORY_REGION(head, kGuardBytes);
+            ASAN_POISON_MEMORY_REGION(tail, kGuardBytes);
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(head, kGuardBytes);
+            ASAN_UNPOISON_MEMORY_REGION(tail, kGuardBytes);
+        }
+    }
+
+    size_t count_;
+    size_t bytes_;
+    std::unique_ptr<unsigned char[]> storage_;
+};
+
+// A record whose bytes come straight from the input: every field value.
+template <typename T> void fillRecord(FuzzedDataProvider &in, T &record) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    unsigned char bytes[sizeof(T)] = {};
+    in.ConsumeData(bytes, sizeof bytes);
+    std::memcpy(&record, bytes, sizeof bytes);
+}
+
+// A 16-bit field: mostly a value the library tells apart, sometimes any.
+inline uint16_t field(FuzzedDataProvider &in, uint16_t usualLimit) {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, usualLimit)
+                            : in.ConsumeIntegral<uint16_t>();
+}
+
+// How a buffer of samples is filled: a few shapes a driver or an application
+// delivers, and raw input bytes for everything else.
+enum class Shape : uint8_t { Constant, Ramp, Square, Bytes, AnyWord, Count };
+
+struct SampleSource {
+    Shape shape = Shape::Constant;
+    uint16_t a = 0, b = 0;    // levels
+    uint16_t period = 1;      // entries
+    std::vector<uint16_t> words; // repeated for Bytes and AnyWord
+
+    static SampleSource from(FuzzedDataProvider &in) {
+        SampleSource s;
+        s.shape = static_cast<Shape>(in.ConsumeIntegralInRange<uint8_t>(
+            0, static_cast<uint8_t>(Shape::Count) - 1));
+        s.a = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 255)
+                               : in.ConsumeIntegral<uint16_t>();
+        s.b = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 255)
+                               : in.ConsumeIntegral<uint16_t>();
+        s.period = in.ConsumeIntegralInRange<uint16_t>(1, 40000);
+        const size_t words = in.ConsumeIntegralInRange<size_t>(1, 64);
+        for (size_t i = 0; i < words && in.remaining_bytes() > 0; ++i) {
+            s.words.push_back(s.shape == Shape::Bytes ? in.ConsumeIntegral<uint8_t>()
+                                                      : in.ConsumeIntegral<uint16_t>());
+        }
+        if (s.words.empty()) s.words.push_back(s.a);
+        return s;
+    }
+
+    uint16_t at(size_t i) const {
+        switch (shape) {
+        case Shape::Constant:
+            return a;
+        case Shape::Ramp:
+            return static_cast<uint16_t>(
+                a + static_cast<int64_t>(i % period) * (int64_t{b} - a) / period);
+        case Shape::Square:
+            return (i % period) < period / 2u ? a : b;
+        default:
+            return words[i % words.size()];
+        }
+    }
+
+    void fill(uint16_t *out, size_t count) const {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = at(i);
+    }
+};
+
+} // namespace fuzz
