@@ -14,6 +14,7 @@
 #include "processing/expansion_layout.h"
 #include "processing/processing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -90,19 +91,27 @@ void addExpansion(std::vector<Case> &cases, const ExpansionRow &r) {
                          }});
         return;
     }
-    // The same raw span and gaps as the kernel: M samples from P - K, R - 1
-    // entries after each.
+    // The sums the kernel makes for this record: M raw samples from P - K,
+    // R - 1 entries after each, those from the work index where the expanded
+    // record's window begins (Q - P) on.
     const int gap = static_cast<int>(r.ratio) - 1;
-    const long spans = static_cast<long>(kLong / r.ratio) + 1;
-    const long first = 5120 - kMidPosition * spans / 100;
+    const long m = static_cast<long>(kLong / r.ratio) + 1;
+    const long windowStart = 16384 - 5120; // Q - P at 50 %
+    long firstSpan = 0;
+    while (static_cast<long>(firstSpan * r.ratio) + gap < windowStart)
+        ++firstSpan;
+    const int firstColumn =
+        static_cast<int>(std::max<long>(1, windowStart - static_cast<long>(firstSpan * r.ratio)));
+    const long first = 5120 - kMidPosition * m / 100 + firstSpan;
+    const long spans = m - firstSpan;
     auto table = std::make_shared<std::vector<double>>(21 * 5000, 0.0);
     auto *columns = reinterpret_cast<double(*)[5000]>(table->data());
     plain::buildSincTable(columns, r.ratio);
     auto out = std::make_shared<Record>(static_cast<size_t>(spans * gap));
-    cases.push_back({row + "/limit", "21 multiply-adds per entry, same span",
-                     double(spans * gap), [b, table, columns, out, first, spans, gap] {
+    cases.push_back({row + "/limit", "the kernel's 21-term multiply-adds alone", double(r.entries),
+                     [b, table, columns, out, first, spans, gap, firstColumn] {
                          sincMultiplyAddLimit(out->data(), b->raw.data(), first, spans, gap,
-                                              columns);
+                                              firstColumn, columns);
                          escape(out->data());
                      }});
 }

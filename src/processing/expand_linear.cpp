@@ -81,7 +81,7 @@ void beforeTrigger(const ExpansionGeometry &g, double ratio, const uint16_t *raw
 } // namespace
 
 void expandLinear(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                  const WorkWindow &work) {
+                  const WorkWindow &work, VectorUnit) {
     work.clear();
     afterTrigger(g, ratio, raw, work);
     beforeTrigger(g, ratio, raw, work);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "processing/processing.h"
+#include "processing/vector_unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +83,13 @@ inline int segmentLength(double ratio) { return std::max(1, static_cast<int>(std
 // without building anything).
 void refreshSincTable(double ratio);
 
-// The kernels. Each writes the whole expanded record (its entry 0 included).
+// The kernels. Each writes the whole expanded record (its entry 0 included),
+// on the given vector unit where it has vector code.
 void expandStep(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
                 const WorkWindow &work);
 void expandLinear(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                  const WorkWindow &work);
+                  const WorkWindow &work, VectorUnit unit);
 void expandSinc(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                const WorkWindow &work);
+                const WorkWindow &work, VectorUnit unit);
 
 } // namespace sdk::processing

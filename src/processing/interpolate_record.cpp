@@ -46,6 +46,11 @@ ExpansionGeometry expansionGeometry(const AcquisitionSettings &acq) {
 // copy-out would not deliver and leaves 0 where no work sample lands.
 uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
                            const uint16_t *raw, const AcquisitionSettings *acq) {
+    return InterpolateRecord(interpolationMode, ratio, expanded, raw, acq, widestVectorUnit());
+}
+
+uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
+                           const uint16_t *raw, const AcquisitionSettings *acq, VectorUnit unit) {
     if (acq->TimeBase <= kLastSleepingTimeBase) platform::sleepMs(kPreExpansionSleepMs);
     const ExpansionGeometry g = expansionGeometry(*acq);
 
@@ -63,10 +68,10 @@ uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *e
         expandStep(g, ratio, raw, work);
         break;
     case kLinearMode:
-        expandLinear(g, ratio, raw, work);
+        expandLinear(g, ratio, raw, work, unit);
         break;
     default:
-        expandSinc(g, ratio, raw, work);
+        expandSinc(g, ratio, raw, work, unit);
         break;
     }
     expanded[0] = expanded[1];

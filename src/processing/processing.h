@@ -23,6 +23,7 @@
 #pragma once
 
 #include "SDKVESKDLL.h"
+#include "processing/vector_unit.h"
 
 namespace sdk::processing {
 
@@ -44,6 +45,11 @@ constexpr int kWorkLength = 50000;
 // Uses and may rebuild the sin(x)/x table: one thread at a time. Returns 1.
 uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
                            const uint16_t *raw, const AcquisitionSettings *acq);
+
+// The same on a chosen vector unit (tests, benchmarks); the unit must be one
+// the CPU runs (vectorUnitAvailable). The result is the same on every unit.
+uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *expanded,
+                           const uint16_t *raw, const AcquisitionSettings *acq, VectorUnit unit);
 
 // Reduces a record to 250 (min, max) column pairs, each pair in the order its
 // codes first occur (unsigned compares); writes display[0..499]. Reads the

@@ -11,12 +11,25 @@ namespace {
 using processing_test::randomTrace;
 using processing_test::Record;
 using processing_test::sameRecord;
+using sdk::processing::VectorUnit;
 
 // Every ratio of the expansion table, single- and dual-channel.
 constexpr double kRatios[] = {1650, 3320,  666,  1336, 332,   666,  166, 332,  67,   133, 33.5,
                               67,   16.65, 33.5, 6.65, 13.32, 3.33, 6.7, 1.67, 3.34, 1.33};
 constexpr uint16_t kPositions[] = {0, 1, 5, 50, 76, 77, 99, 100};
 constexpr uint16_t kKernels[] = {0, 2, 1};
+
+// Every vector unit the CPU runs, the baseline first: each has kernels of its
+// own, and each must give the plain result.
+std::vector<VectorUnit> availableUnits() {
+    std::vector<VectorUnit> units;
+    for (VectorUnit unit : {VectorUnit::Baseline, VectorUnit::Avx2}) {
+        if (sdk::processing::vectorUnitAvailable(unit)) units.push_back(unit);
+    }
+    return units;
+}
+
+const char *unitName(VectorUnit unit) { return unit == VectorUnit::Avx2 ? "avx2" : "baseline"; }
 
 class ProcessingDifferential : public fake::DriverTest {};
 
@@ -33,12 +46,16 @@ TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioA
                                  << timeBase << " position " << position);
                     const Record raw = randomTrace(seed++, 10240);
                     const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
-                    Record fast(n, 0xAAAA), expected(n, 0x5555);
-                    sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(),
-                                                       &acq);
+                    Record expected(n, 0x5555);
                     reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq,
                                                  table);
-                    ASSERT_TRUE(sameRecord(fast, expected));
+                    for (VectorUnit unit : availableUnits()) {
+                        SCOPED_TRACE(unitName(unit));
+                        Record fast(n, 0xAAAA);
+                        sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(),
+                                                           &acq, unit);
+                        ASSERT_TRUE(sameRecord(fast, expected));
+                    }
                 }
             }
         }
