@@ -58,6 +58,10 @@ uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *e
 uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *display,
                         const uint16_t *record, uint16_t recordLength);
 
+// The same on a chosen vector unit that the CPU runs (tests, benchmarks).
+uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *display,
+                        const uint16_t *record, uint16_t recordLength, VectorUnit unit);
+
 // The sin(x)/x coefficient table kept between calls: 21 rows (tap t + 10) of
 // 5000 columns (column u for the u-th entry after a raw sample), and the ratio
 // it was last built for. Exposed so tests can see when it is rebuilt.

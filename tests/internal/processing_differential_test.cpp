@@ -6,6 +6,8 @@
 #include "fake.hpp"
 #include "processing/processing.h"
 
+#include <random>
+
 namespace {
 
 using processing_test::randomTrace;
@@ -62,6 +64,17 @@ TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioA
     }
 }
 
+// Narrow noise with rare spikes: a column's extremes, often tied, can lie
+// anywhere in it, its last entries included.
+Record sparseSpikes(uint32_t seed, size_t length) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> base(100, 140), spike(0, 59), code(0, 255);
+    Record r(length);
+    for (auto &e : r)
+        e = static_cast<uint16_t>(spike(rng) == 0 ? code(rng) : base(rng));
+    return r;
+}
+
 TEST_F(ProcessingDifferential, DecimationMatchesReference) {
     uint32_t seed = 100;
     for (uint16_t recordLength : {10, 32}) {
@@ -69,16 +82,23 @@ TEST_F(ProcessingDifferential, DecimationMatchesReference) {
             for (uint16_t position : kPositions) {
                 SCOPED_TRACE(testing::Message() << "length " << recordLength << " time base "
                                                 << timeBase << " position " << position);
-                Record record = randomTrace(seed++, recordLength == 10 ? 10240 : 32768);
+                const size_t length = recordLength == 10 ? 10240 : 32768;
+                Record record =
+                    seed % 2 ? randomTrace(seed, length) : sparseSpikes(seed, length);
+                ++seed;
                 // Codes a sin(x)/x overshoot leaves: above 255 and wrapped below 0.
                 record[seed % 1000] = 65535;
                 record[seed % 1000 + 7] = 300;
-                Record fast(500), expected(500);
-                sdk::processing::DecimateRecord(timeBase, position, fast.data(), record.data(),
-                                                recordLength);
+                Record expected(500);
                 reference::decimateRecord(timeBase, position, expected.data(), record.data(),
                                           recordLength);
-                ASSERT_TRUE(sameRecord(fast, expected));
+                for (VectorUnit unit : availableUnits()) {
+                    SCOPED_TRACE(unitName(unit));
+                    Record fast(500);
+                    sdk::processing::DecimateRecord(timeBase, position, fast.data(),
+                                                    record.data(), recordLength, unit);
+                    ASSERT_TRUE(sameRecord(fast, expected));
+                }
             }
         }
     }
