@@ -16,23 +16,35 @@
 namespace fuzz {
 
 constexpr uint16_t kEntries[] = {
-    sdk::driver::ForceTrigger,    sdk::driver::GetCaptureState,
-    sdk::driver::SetTriggerAndSampleRate, sdk::driver::SetVoltageAndCoupling,
-    sdk::driver::SetOffset,       sdk::driver::CaptureStart,
-    sdk::driver::TriggerEnabled,  sdk::driver::SearchDevice,
-    sdk::driver::GetChannelLevel, sdk::driver::SetFilt,
-    sdk::driver::GetReadParams,   sdk::driver::ReadData,
-    sdk::driver::SetTriggerAndSampleRateAlt, sdk::driver::InitLevelRange,
-    sdk::driver::QueryVariant,    sdk::driver::ForceTriggerAlt,
+    sdk::driver::ForceTrigger,
+    sdk::driver::GetCaptureState,
+    sdk::driver::SetTriggerAndSampleRate,
+    sdk::driver::SetVoltageAndCoupling,
+    sdk::driver::SetOffset,
+    sdk::driver::CaptureStart,
+    sdk::driver::TriggerEnabled,
+    sdk::driver::SearchDevice,
+    sdk::driver::GetChannelLevel,
+    sdk::driver::SetFilt,
+    sdk::driver::GetReadParams,
+    sdk::driver::ReadData,
+    sdk::driver::SetTriggerAndSampleRateAlt,
+    sdk::driver::InitLevelRange,
+    sdk::driver::QueryVariant,
+    sdk::driver::ForceTriggerAlt,
 };
 
 // A driver result: the values the library tells apart, and any other.
 inline uint16_t driverResult(FuzzedDataProvider &in) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    default: return in.ConsumeIntegral<uint16_t>();
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        return in.ConsumeIntegral<uint16_t>();
     }
 }
 
@@ -102,8 +114,8 @@ class CallsSince {
 };
 
 inline size_t countEntry(const std::vector<FakeCall> &calls, uint16_t entry) {
-    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
-                                             [entry](const FakeCall &c) { return c.entry == entry; }));
+    return static_cast<size_t>(std::count_if(
+        calls.begin(), calls.end(), [entry](const FakeCall &c) { return c.entry == entry; }));
 }
 
 // Every call that hands AcquisitionSettings to the driver hands it the

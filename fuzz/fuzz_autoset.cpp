@@ -41,9 +41,8 @@ struct ChannelSignal {
     // Fills a read for the channel's voltage code and the time base sent.
     void fill(uint16_t *out, uint32_t count, uint16_t voltage, uint16_t timeBase) const {
         const double span = spanAtCode8 * std::exp2(8.0 - std::min<uint16_t>(voltage, 8));
-        const double period =
-            std::clamp(periodAtBase8 * std::exp2((8.0 - std::min<uint16_t>(timeBase, 24)) * 0.8),
-                       2.0, 1e6);
+        const double period = std::clamp(
+            periodAtBase8 * std::exp2((8.0 - std::min<uint16_t>(timeBase, 24)) * 0.8), 2.0, 1e6);
         const auto whole = static_cast<uint32_t>(period);
         const int low = centre - static_cast<int>(std::min(span, 1e5) / 2);
         const int high = centre + static_cast<int>(std::min(span, 1e5) / 2);
@@ -78,7 +77,7 @@ struct Instrument {
     static void fill(void *context, const FakeDeviceState *state, uint16_t *ch1, uint16_t *ch2,
                      uint32_t entries) {
         const auto &self = *static_cast<const Instrument *>(context);
-        const uint32_t count = self.delivery == 0 ? entries
+        const uint32_t count = self.delivery == 0   ? entries
                                : self.delivery == 1 ? 0
                                                     : std::min(entries, self.part);
         const uint16_t timeBase = state->hasAcq ? state->acq.TimeBase : 0;
@@ -115,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Instrument instrument;
     instrument.channel[0] = ChannelSignal::from(in);
     instrument.channel[1] = ChannelSignal::from(in);
-    instrument.delivery = in.ConsumeIntegralInRange<uint8_t>(0, 5) > 3 ? in.ConsumeIntegralInRange<uint8_t>(1, 2) : 0;
+    instrument.delivery =
+        in.ConsumeIntegralInRange<uint8_t>(0, 5) > 3 ? in.ConsumeIntegralInRange<uint8_t>(1, 2) : 0;
     instrument.part = in.ConsumeIntegralInRange<uint32_t>(0, SDK_RECORD_32K);
     fakeDriverSetReadFill(&Instrument::fill, &instrument);
 
@@ -137,9 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const TriggerSettings triggerBefore = *trigger;
 
     const fuzz::CallsSince mark;
-    const uint16_t result = sdAutoset(in.ConsumeIntegral<uint32_t>(), acq.data(), settings.data(),
-                                      trigger.data(), offsets.data(),
-                                      in.ConsumeIntegral<uint32_t>());
+    const uint16_t result =
+        sdAutoset(in.ConsumeIntegral<uint32_t>(), acq.data(), settings.data(), trigger.data(),
+                  offsets.data(), in.ConsumeIntegral<uint32_t>());
     const auto calls = mark.calls();
 
     FUZZ_CHECK(result == 1);

@@ -91,17 +91,16 @@ void checkThinCall(const Session &s, const CallsSince &mark, uint16_t entry, uin
 void callVariantExport(Session &s, FuzzedDataProvider &in, bool triggerAndRate) {
     const AcquisitionSettings before = *s.acq;
     const CallsSince mark;
-    const uint16_t result = triggerAndRate
-                                ? sdSetTriggerAndSampleRate(s.dev, in.ConsumeIntegral<uint16_t>(),
-                                                            s.acq.data(),
-                                                            in.ConsumeIntegral<uint16_t>())
-                                : sdForceTrigger(s.dev);
+    const uint16_t result =
+        triggerAndRate ? sdSetTriggerAndSampleRate(s.dev, in.ConsumeIntegral<uint16_t>(),
+                                                   s.acq.data(), in.ConsumeIntegral<uint16_t>())
+                       : sdForceTrigger(s.dev);
     const auto calls = mark.calls();
     const bool alternative = s.driver.result(drv::QueryVariant) == 1;
-    const uint16_t entry = triggerAndRate
-                               ? (alternative ? drv::SetTriggerAndSampleRateAlt
-                                              : drv::SetTriggerAndSampleRate)
-                               : (alternative ? drv::ForceTriggerAlt : drv::ForceTrigger);
+    const uint16_t entry =
+        triggerAndRate
+            ? (alternative ? drv::SetTriggerAndSampleRateAlt : drv::SetTriggerAndSampleRate)
+            : (alternative ? drv::ForceTriggerAlt : drv::ForceTrigger);
     FUZZ_CHECK(calls.size() == 2 && calls[0].entry == drv::QueryVariant && calls[1].entry == entry);
     FUZZ_CHECK(result == s.driver.result(entry));
     FUZZ_CHECK(std::memcmp(s.acq.data(), &before, sizeof before) == 0);
@@ -145,11 +144,10 @@ void callGetData(Session &s, FuzzedDataProvider &in) {
     const auto pollBefore = sdk::acquisition::pollState();
 
     const CallsSince mark;
-    const uint16_t result = sdGetData(s.dev, in.ConsumeIntegral<uint16_t>(),
-                                      in.ConsumeIntegral<uint16_t>(), buffers.ch[0].data(),
-                                      buffers.ch[1].data(), s.acq.data(), s.trigger.data(),
-                                      s.offsets.data(), in.ConsumeIntegral<uint32_t>(),
-                                      in.ConsumeIntegral<uint16_t>());
+    const uint16_t result =
+        sdGetData(s.dev, in.ConsumeIntegral<uint16_t>(), in.ConsumeIntegral<uint16_t>(),
+                  buffers.ch[0].data(), buffers.ch[1].data(), s.acq.data(), s.trigger.data(),
+                  s.offsets.data(), in.ConsumeIntegral<uint32_t>(), in.ConsumeIntegral<uint16_t>());
     const auto calls = mark.calls();
     const auto poll = sdk::acquisition::pollState();
     FUZZ_CHECK(buffers.guardsIntact());

@@ -107,8 +107,8 @@ struct Target {
             break;
         }
         if (surface && in.ConsumeBool()) {
-            sdkSurfaceSetBackground(surface, in.ConsumeBool() ? SDK_SURFACE_OPAQUE
-                                                              : SDK_SURFACE_TRANSPARENT,
+            sdkSurfaceSetBackground(surface,
+                                    in.ConsumeBool() ? SDK_SURFACE_OPAQUE : SDK_SURFACE_TRANSPARENT,
                                     in.ConsumeIntegral<uint32_t>());
         }
         if (surface && in.ConsumeBool()) {
@@ -178,7 +178,8 @@ void callDrawing(Target &t, FuzzedDataProvider &in) {
 
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
     case 0:
-        drawAndCheck(t, panelBefore, 228, 228, [&] { return sdMainPanelDrawGrid(t.surface, panel.data()); });
+        drawAndCheck(t, panelBefore, 228, 228,
+                     [&] { return sdMainPanelDrawGrid(t.surface, panel.data()); });
         break;
     case 1: {
         Guarded<uint16_t> display(SDK_DISPLAY_LENGTH);
@@ -222,10 +223,9 @@ void callDisplaySampling(FuzzedDataProvider &in) {
     Guarded<double> timePerDivision;
     *timePerDivision = -1.0;
     const uint16_t timeBase = fuzz::field(in, 26);
-    const double rate =
-        sdDisplaySampling(in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(),
-                          fuzz::field(in, 3), timeBase, in.ConsumeIntegral<int32_t>(),
-                          timePerDivision.data());
+    const double rate = sdDisplaySampling(
+        in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>(), fuzz::field(in, 3), timeBase,
+        in.ConsumeIntegral<int32_t>(), timePerDivision.data());
     FUZZ_CHECK(timePerDivision.guardsIntact());
     const sdk::render::TimeBaseRow &row = sdk::render::timeBaseRow(timeBase);
     FUZZ_CHECK(rate == row.singleRate || (row.dualRate != 0 && rate == row.dualRate));

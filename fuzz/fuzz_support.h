@@ -23,9 +23,9 @@ namespace fuzz {
 }
 
 // An invariant of the library: the input that breaks it is a finding.
-#define FUZZ_CHECK(condition)                                                                 \
-    do {                                                                                      \
-        if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, #condition);                      \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) ::fuzz::fail(__FILE__, __LINE__, #condition);                            \
     } while (0)
 
 // `count` objects of T, sized exactly as the caller's contract says, between
@@ -113,14 +113,14 @@ enum class Shape : uint8_t { Constant, Ramp, Square, Bytes, AnyWord, Count };
 
 struct SampleSource {
     Shape shape = Shape::Constant;
-    uint16_t a = 0, b = 0;    // levels
-    uint16_t period = 1;      // entries
+    uint16_t a = 0, b = 0;       // levels
+    uint16_t period = 1;         // entries
     std::vector<uint16_t> words; // repeated for Bytes and AnyWord
 
     static SampleSource from(FuzzedDataProvider &in) {
         SampleSource s;
-        s.shape = static_cast<Shape>(in.ConsumeIntegralInRange<uint8_t>(
-            0, static_cast<uint8_t>(Shape::Count) - 1));
+        s.shape = static_cast<Shape>(
+            in.ConsumeIntegralInRange<uint8_t>(0, static_cast<uint8_t>(Shape::Count) - 1));
         s.a = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 255)
                                : in.ConsumeIntegral<uint16_t>();
         s.b = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 255)
@@ -140,8 +140,8 @@ struct SampleSource {
         case Shape::Constant:
             return a;
         case Shape::Ramp:
-            return static_cast<uint16_t>(
-                a + static_cast<int64_t>(i % period) * (int64_t{b} - a) / period);
+            return static_cast<uint16_t>(a + static_cast<int64_t>(i % period) * (int64_t{b} - a) /
+                                                 period);
         case Shape::Square:
             return (i % period) < period / 2u ? a : b;
         default:
