@@ -17,9 +17,9 @@
 //   InterpolateRecord never builds the 50000-entry work area (200 KB of
 //   int32 on the stack): its kernels write the expanded record directly and
 //   it keeps a 20 KB stack copy of the raw record only when the two buffers
-//   overlap. The soft trigger builds its window in a 20 KB stack scratch;
-//   decimation scans the record in place. All fit Windows' 1 MB default
-//   thread stack many times over.
+//   overlap. The soft trigger moves its window within the record; decimation
+//   scans the record in place. All fit Windows' 1 MB default thread stack
+//   many times over.
 #pragma once
 
 #include "SDKVESKDLL.h"
@@ -61,6 +61,11 @@ uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *d
 // The same on a chosen vector unit that the CPU runs (tests, benchmarks).
 uint16_t DecimateRecord(uint16_t timeBase, uint16_t triggerPosition, uint16_t *display,
                         const uint16_t *record, uint16_t recordLength, VectorUnit unit);
+
+// sdSoftFindTriggerPoint on a chosen vector unit that the CPU runs (tests,
+// benchmarks): the search, the window and the result are the export's.
+uint16_t SoftFindTriggerPoint(uint16_t percent, uint16_t level, uint16_t slope, uint16_t *record,
+                              VectorUnit unit);
 
 // The sin(x)/x coefficient table kept between calls: 21 rows (tap t + 10) of
 // 5000 columns (column u for the u-th entry after a raw sample), and the ratio

@@ -110,16 +110,62 @@ TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
     uint32_t seed = 500;
     for (uint16_t percent : {0, 1, 5, 50, 76, 77, 99, 100, 101}) {
         for (uint16_t slope : {0, 1}) {
-            for (uint16_t level : {0, 60, 127, 155, 250}) {
+            // 255 - level wraps for levels above 255: the band then lies at
+            // the top of the 16-bit range.
+            for (uint16_t level : {0, 60, 127, 155, 250, 256, 300}) {
                 SCOPED_TRACE(testing::Message()
                              << "percent " << percent << " slope " << slope << " level " << level);
                 const Record record = randomTrace(seed++, 32768);
-                Record fast = record, expected = record;
-                const uint16_t found =
-                    sdSoftFindTriggerPoint(percent, 0, level, slope, fast.data());
-                EXPECT_EQ(found,
-                          reference::softFindTriggerPoint(percent, level, slope, expected.data()));
-                ASSERT_TRUE(sameRecord(fast, expected));
+                Record expected = record;
+                const uint16_t want =
+                    reference::softFindTriggerPoint(percent, level, slope, expected.data());
+                for (VectorUnit unit : availableUnits()) {
+                    SCOPED_TRACE(unitName(unit));
+                    Record fast = record;
+                    EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, level, slope,
+                                                                     fast.data(), unit),
+                              want);
+                    ASSERT_TRUE(sameRecord(fast, expected));
+                }
+            }
+        }
+    }
+}
+
+// One crossing on a record that sits at the level everywhere else (every
+// candidate in the band, no side test passing), placed at the first and last
+// candidates and around the vector widths: the search must run to it and
+// find it, on every unit, and must not find one just past its end.
+TEST_F(ProcessingDifferential, SoftTriggerFindsTheOneCrossingAnywhereInTheSearch) {
+    constexpr uint16_t kLevel = 127; // L = 128
+    constexpr uint16_t kL = 255 - kLevel;
+    for (uint16_t percent : {0, 50, 100}) {
+        const int pre = percent == 100 ? 10239 : percent * 1024 / 10;
+        const int first = std::max(pre, 40);
+        const int end = pre + (10240 - pre >= 40 ? 22528 : 22488);
+        for (int at : {first, first + 1, first + 15, first + 16, first + 17, end - 17, end - 16,
+                       end - 9, end - 8, end - 2, end - 1, end, -1}) {
+            for (uint16_t slope : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << "percent " << percent << " crossing at " << at << " slope " << slope);
+                Record record(32768, kL);
+                if (at >= 0) {
+                    const int low = kL - 20, high = kL + 20;
+                    record[at - 40] = static_cast<uint16_t>(slope == 0 ? low : high);
+                    record[at + 40] = static_cast<uint16_t>(slope == 0 ? high : low);
+                }
+                Record expected = record;
+                const uint16_t want =
+                    reference::softFindTriggerPoint(percent, kLevel, slope, expected.data());
+                EXPECT_EQ(want, at >= 0 && at < end ? at : pre);
+                for (VectorUnit unit : availableUnits()) {
+                    SCOPED_TRACE(unitName(unit));
+                    Record fast = record;
+                    EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, kLevel, slope,
+                                                                     fast.data(), unit),
+                              want);
+                    ASSERT_TRUE(sameRecord(fast, expected));
+                }
             }
         }
     }
