@@ -1,20 +1,20 @@
 // A long run of the acquisition loop and the calls that take memory from the
 // heap, against the test driver with its log off: a million polls, a million
 // roll calls, level tables and autosets. The process's memory must not grow:
-// heap in use (natively) and resident or private memory stay where they were
-// after a warm-up. The figures are printed for the record.
+// heap in use, and resident memory (natively) or committed private memory
+// (Windows), stay where they were after a warm-up. The figures are printed
+// for the record.
 #include "fake.hpp"
 
 #include "SDKVESKDLL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <psapi.h>
-#else
+#if !defined(_WIN32)
 #include <malloc.h>
 #endif
 
@@ -26,17 +26,46 @@ namespace {
 
 struct Memory {
     size_t heapInUse = 0; // bytes the allocator has handed out and not had back
-    size_t resident = 0;  // bytes: RSS natively, private bytes on Windows
+    size_t resident = 0;  // bytes: RSS natively, committed private memory on Windows
 };
+
+#if defined(_WIN32)
+// Wine leaves PrivateUsage of GetProcessMemoryInfo at 0, so both figures are
+// counted directly: the busy blocks of every heap, and the committed private
+// regions of the address space.
+size_t heapBusyBytes() {
+    HANDLE heaps[256];
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(256, heaps), 256);
+    size_t total = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return total;
+}
+
+size_t committedPrivateBytes() {
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    const char *address = nullptr;
+    while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const char *next = static_cast<const char *>(region.BaseAddress) + region.RegionSize;
+        if (next <= address) break;
+        address = next;
+    }
+    return total;
+}
+#endif
 
 Memory memoryNow() {
     Memory m;
 #if defined(_WIN32)
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(),
-                         reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&counters), sizeof counters);
-    m.resident = counters.PrivateUsage;
+    m.heapInUse = heapBusyBytes();
+    m.resident = committedPrivateBytes();
 #else
 #if defined(__SANITIZE_ADDRESS__)
     m.heapInUse = __sanitizer_get_current_allocated_bytes();
@@ -139,7 +168,7 @@ TEST_F(ReliabilitySoak, AMillionPollsAndRollCallsKeepMemoryFlat) {
                 " then %zu level tables and %zu autosets: heap in use %zu -> %zu bytes\n",
                 kPolls, reads, kRollCalls, steps,
 #if defined(_WIN32)
-                "private memory",
+                "committed private memory",
 #else
                 "resident",
 #endif
