@@ -3,88 +3,241 @@
 // trigger sample to the end of the record and then backward down to work
 // entry 1. Segments are written in order, so where two meet, the later
 // segment's first entry (its raw sample) stands.
+//
+// Consecutive segments start at most ceil(R) entries apart, so each run of
+// segments covers one unbroken stretch of work entries (a gap, should rounding
+// ever leave one, is cleared as it is passed); only the entries outside the
+// two stretches are cleared. Small ratios make many short
+// segments: their slopes (w - v) / R, which depend only on w - v, are then
+// divided once per difference of codes, into a table, instead of once per
+// segment. The whole kernel is compiled for AVX2 and for the baseline, and the
+// ramps of the long segments run across the vector lanes.
 #include "processing/expansion_layout.h"
+
+#if SDK_PROCESSING_X86
+#include <immintrin.h>
+#endif
 
 namespace sdk::processing {
 
 namespace {
 
-double slope(uint16_t from, uint16_t to, double ratio) {
-    return static_cast<double>(static_cast<int>(to) - static_cast<int>(from)) / ratio;
+// Differences of sample codes 0..255 index the slope table.
+constexpr int kMaxCodeStep = 255;
+constexpr int kSlopeTableSize = 2 * kMaxCodeStep + 1;
+
+// The slopes (w - v) / R for one call: from the table where w - v lies in
+// -255..255 and the call makes enough segments to pay for the table's 511
+// divisions, else divided on the spot. The same division either way.
+class Slopes {
+  public:
+    Slopes(double ratio, double segmentCount) : ratio_(ratio), tabled_(segmentCount > 1024.0) {
+        if (!tabled_) return;
+        for (int d = -kMaxCodeStep; d <= kMaxCodeStep; ++d)
+            table_[d + kMaxCodeStep] = static_cast<double>(d) / ratio;
+    }
+    double of(uint16_t from, uint16_t to) const {
+        const int d = static_cast<int>(to) - static_cast<int>(from);
+        if (tabled_ && static_cast<unsigned>(d + kMaxCodeStep) < kSlopeTableSize)
+            return table_[d + kMaxCodeStep];
+        return static_cast<double>(d) / ratio_;
+    }
+
+  private:
+    double ratio_;
+    bool tabled_;
+    double table_[kSlopeTableSize];
+};
+
+inline uint16_t rampEntry(double v, double j, double g) {
+    return static_cast<uint16_t>(static_cast<int>(v + j * g));
 }
 
 // Entries first[0 .. count-1] = trunc(v + j * g) with j = j0, j0 + dj, ...
-// (dj = +1 or -1): a loop of independent lanes, so it vectorises.
-void writeRamp(uint16_t *first, int count, int j0, int dj, double v, double g) {
-    if (count <= 2) { // the short segments of the small ratios, without the vector set-up
-        first[0] = static_cast<uint16_t>(static_cast<int>(v + static_cast<double>(j0) * g));
-        if (count == 2) {
-            first[1] =
-                static_cast<uint16_t>(static_cast<int>(v + static_cast<double>(j0 + dj) * g));
-        }
+// (dj = +1 or -1), one by one.
+inline __attribute__((always_inline)) void writeRampPlain(uint16_t *first, int count, int j0,
+                                                          int dj, double v, double g) {
+    for (int n = 0; n < count; ++n)
+        first[n] = rampEntry(v, static_cast<double>(j0 + dj * n), g);
+}
+
+#if SDK_PROCESSING_X86
+// The same, 8 entries a step; the last step ends at the last entry and
+// writes again the entries it shares with the step before, with the same
+// values. Each lane's j is the integer j0 + dj * n, exact in double, and its
+// entry the low 16 bits of trunc(v + j * g), as the rule reads.
+// Entries out[0..7] for the lanes' j in ja (entries 0..3) and jb (4..7).
+__attribute__((target("avx2"))) inline void eightRampEntries(uint16_t *out, __m256d ja, __m256d jb,
+                                                             __m256d v, __m256d g) {
+    const __m128i lowHalves =
+        _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i a = _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_mul_pd(ja, g)));
+    const __m128i b = _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_mul_pd(jb, g)));
+    const __m128i codes =
+        _mm_unpacklo_epi64(_mm_shuffle_epi8(a, lowHalves), _mm_shuffle_epi8(b, lowHalves));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), codes);
+}
+
+// The lanes' j for entries n .. n + 3: j0 + dj * (n + 0..3), whole numbers,
+// exact in double.
+__attribute__((target("avx2"))) inline __m256d rampLanes(int j0, int dj, int n) {
+    const double j = static_cast<double>(j0 + dj * n), d = dj;
+    return _mm256_set_pd(j + 3.0 * d, j + 2.0 * d, j + d, j);
+}
+
+__attribute__((target("avx2"))) inline void writeRampAvx2(uint16_t *first, int count, int j0,
+                                                          int dj, double v, double g) {
+    if (count < 8) {
+        writeRampPlain(first, count, j0, dj, v, g);
         return;
     }
-    for (int n = 0; n < count; ++n) {
-        const double j = static_cast<double>(j0 + dj * n);
-        first[n] = static_cast<uint16_t>(static_cast<int>(v + j * g));
+    const __m256d vv = _mm256_set1_pd(v), gg = _mm256_set1_pd(g);
+    const __m256d step = _mm256_set1_pd(8.0 * dj);
+    __m256d ja = rampLanes(j0, dj, 0), jb = rampLanes(j0, dj, 4);
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        eightRampEntries(first + n, ja, jb, vv, gg);
+        ja = _mm256_add_pd(ja, step);
+        jb = _mm256_add_pd(jb, step);
     }
+    if (n < count) {
+        const int last = count - 8;
+        eightRampEntries(first + last, rampLanes(j0, dj, last), rampLanes(j0, dj, last + 4), vv,
+                         gg);
+    }
+}
+#endif
+
+// The ramp on the vector unit the kernel was compiled for; the short
+// segments of the small ratios skip the vector set-up.
+template <bool kAvx2>
+inline __attribute__((always_inline)) void writeRamp(uint16_t *first, int count, int j0, int dj,
+                                                     double v, double g) {
+    if (count <= 2) {
+        first[0] = rampEntry(v, static_cast<double>(j0), g);
+        if (count == 2) first[1] = rampEntry(v, static_cast<double>(j0 + dj), g);
+        return;
+    }
+#if SDK_PROCESSING_X86
+    if constexpr (kAvx2) {
+        writeRampAvx2(first, count, j0, dj, v, g);
+        return;
+    }
+#endif
+    writeRampPlain(first, count, j0, dj, v, g);
 }
 
 // Forward segment: work entries start + j for j in [0, length).
-void forwardSegment(const WorkWindow &work, long start, long length, double v, double g) {
+template <bool kAvx2>
+inline __attribute__((always_inline)) void forwardSegment(const WorkWindow &work, long start,
+                                                          long length, double v, double g) {
     const long jBegin = std::max<long>(0, work.lo() - start);
     const long jEnd = std::min<long>(length, work.hi() - start);
     if (jBegin >= jEnd) return;
-    writeRamp(work.at(static_cast<int>(start + jBegin)), static_cast<int>(jEnd - jBegin),
+    writeRamp<kAvx2>(work.at(static_cast<int>(start + jBegin)), static_cast<int>(jEnd - jBegin),
               static_cast<int>(jBegin), +1, v, g);
 }
 
 // Backward segment: work entries start - j for j in [0, length), written in
 // ascending order of the entry (descending j); no two of them coincide, so the
 // order inside a segment does not matter.
-void backwardSegment(const WorkWindow &work, long start, long length, double v, double g) {
+template <bool kAvx2>
+inline __attribute__((always_inline)) void backwardSegment(const WorkWindow &work, long start,
+                                                           long length, double v, double g) {
     const long jBegin = std::max<long>(0, start - work.hi() + 1);
     const long jEnd = std::min<long>(length, start - work.lo() + 1);
     if (jBegin >= jEnd) return;
-    writeRamp(work.at(static_cast<int>(start - (jEnd - 1))), static_cast<int>(jEnd - jBegin),
+    writeRamp<kAvx2>(work.at(static_cast<int>(start - (jEnd - 1))), static_cast<int>(jEnd - jBegin),
               static_cast<int>(jEnd - 1), -1, v, g);
 }
 
-void afterTrigger(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                  const WorkWindow &work) {
+// Work entries [begin, end) that a run of segments wrote.
+struct Stretch {
+    long begin, end;
+};
+
+template <bool kAvx2>
+inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeometry &g,
+                                                           double ratio, const uint16_t *raw,
+                                                           const WorkWindow &work) {
     const int length = segmentLength(ratio);
     const double segments = static_cast<double>(g.n - g.q) / ratio;
+    const Slopes slopes(ratio, segments);
     uint16_t v = raw[g.p];
+    long end = g.q;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
-        const uint16_t w = rawAt(raw, std::min<long>(g.p + 1 + i, kRawLength - 1));
+        const uint16_t w = raw[std::min<long>(g.p + 1 + i, kRawLength - 1)];
         const long start = g.q + static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry N.
-        forwardSegment(work, start, std::min<long>(length, g.n - start), v, slope(v, w, ratio));
+        const long count = std::min<long>(length, g.n - start);
+        if (start > end) work.fill(static_cast<int>(end), static_cast<int>(start), 0);
+        forwardSegment<kAvx2>(work, start, count, v, slopes.of(v, w));
+        end = std::max(end, start + count);
         v = w;
     }
+    return {g.q, end};
 }
 
-void beforeTrigger(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                   const WorkWindow &work) {
+template <bool kAvx2>
+inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeometry &g,
+                                                            double ratio, const uint16_t *raw,
+                                                            const WorkWindow &work) {
     const int length = segmentLength(ratio);
     const double segments = static_cast<double>(g.q) / ratio;
+    const Slopes slopes(ratio, segments);
     uint16_t v = raw[g.p];
+    long begin = g.q + 1;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
         const uint16_t w = rawAt(raw, g.p - 1 - i);
         const long start = g.q - static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry 0.
-        backwardSegment(work, start, std::min<long>(length, start), v, slope(v, w, ratio));
+        const long count = std::min<long>(length, start);
+        if (count > 0) {
+            if (start + 1 < begin)
+                work.fill(static_cast<int>(start + 1), static_cast<int>(begin), 0);
+            backwardSegment<kAvx2>(work, start, count, v, slopes.of(v, w));
+            begin = std::min(begin, start - count + 1);
+        }
         v = w;
     }
+    return {begin, g.q + 1};
 }
+
+template <bool kAvx2>
+inline __attribute__((always_inline)) void expand(const ExpansionGeometry &g, double ratio,
+                                                  const uint16_t *raw, const WorkWindow &work) {
+    const Stretch after = afterTrigger<kAvx2>(g, ratio, raw, work);
+    const Stretch before = beforeTrigger<kAvx2>(g, ratio, raw, work);
+    // The two stretches meet at Q (the before-trigger run, when it has
+    // segments, starts there), so together they are one stretch.
+    work.zeroOutside(static_cast<int>(std::min(before.begin, after.begin)),
+                     static_cast<int>(after.end));
+}
+
+void expandBaseline(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
+                    const WorkWindow &work) {
+    expand<false>(g, ratio, raw, work);
+}
+
+#if SDK_PROCESSING_X86
+__attribute__((target("avx2"))) void expandAvx2(const ExpansionGeometry &g, double ratio,
+                                                const uint16_t *raw, const WorkWindow &work) {
+    expand<true>(g, ratio, raw, work);
+}
+#endif
 
 } // namespace
 
 void expandLinear(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
-                  const WorkWindow &work, VectorUnit) {
-    work.clear();
-    afterTrigger(g, ratio, raw, work);
-    beforeTrigger(g, ratio, raw, work);
+                  const WorkWindow &work, VectorUnit unit) {
+#if SDK_PROCESSING_X86
+    if (unit == VectorUnit::Avx2) {
+        expandAvx2(g, ratio, raw, work);
+        return;
+    }
+#endif
+    (void)unit;
+    expandBaseline(g, ratio, raw, work);
 }
 
 } // namespace sdk::processing
