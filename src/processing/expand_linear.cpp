@@ -14,6 +14,8 @@
 // ramps of the long segments run across the vector lanes.
 #include "processing/expansion_layout.h"
 
+#include <cstring>
+
 #if SDK_PROCESSING_X86
 #include <immintrin.h>
 #endif
@@ -151,6 +153,13 @@ inline __attribute__((always_inline)) void backwardSegment(const WorkWindow &wor
               static_cast<int>(jEnd - 1), -1, v, g);
 }
 
+// Ratios of 2 or less make segments of two entries: inside the window such
+// a segment is one store of the pair, entries (first, second) in address order.
+inline void storePair(uint16_t *at, uint16_t first, uint16_t second) {
+    const uint16_t pair[2] = {first, second};
+    std::memcpy(at, pair, sizeof pair);
+}
+
 // Work entries [begin, end) that a run of segments wrote.
 struct Stretch {
     long begin, end;
@@ -170,6 +179,15 @@ inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeomet
         const long start = g.q + static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry N.
         const long count = std::min<long>(length, g.n - start);
+        if (length == 2 && start <= end && start >= work.lo() && start + 2 <= work.hi() &&
+            count == 2) {
+            const double slope = slopes.of(v, w);
+            storePair(work.at(static_cast<int>(start)), rampEntry(v, 0.0, slope),
+                      rampEntry(v, 1.0, slope));
+            end = std::max(end, start + 2);
+            v = w;
+            continue;
+        }
         if (start > end) work.fill(static_cast<int>(end), static_cast<int>(start), 0);
         forwardSegment<kAvx2>(work, start, count, v, slopes.of(v, w));
         end = std::max(end, start + count);
@@ -192,6 +210,15 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
         const long start = g.q - static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry 0.
         const long count = std::min<long>(length, start);
+        if (length == 2 && count == 2 && start + 1 >= begin && start - 1 >= work.lo() &&
+            start < work.hi()) {
+            const double slope = slopes.of(v, w);
+            storePair(work.at(static_cast<int>(start - 1)), rampEntry(v, 1.0, slope),
+                      rampEntry(v, 0.0, slope));
+            begin = std::min(begin, start - 1);
+            v = w;
+            continue;
+        }
         if (count > 0) {
             if (start + 1 < begin)
                 work.fill(static_cast<int>(start + 1), static_cast<int>(begin), 0);
