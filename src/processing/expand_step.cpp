@@ -14,7 +14,7 @@ namespace {
 // Smallest k >= 0 whose quotient k / R (in double) reaches n. The quotient
 // never decreases as k grows, so this bounds the run of quotient n - 1.
 long firstIndexReaching(long n, double ratio) {
-    long k = static_cast<long>(std::ceil(static_cast<double>(n) * ratio));
+    long k = ceilOf(static_cast<double>(n) * ratio);
     while (k > 0 && static_cast<double>(k - 1) / ratio >= static_cast<double>(n))
         --k;
     while (static_cast<double>(k) / ratio < static_cast<double>(n))

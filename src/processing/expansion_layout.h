@@ -74,9 +74,19 @@ inline uint16_t rawAt(const uint16_t *raw, long i) {
     return raw[std::clamp<long>(i, 0, kRawLength - 1)];
 }
 
+// The smallest whole number not below x, for 0 <= x < 2^31, by truncation
+// and compare: the same value as std::ceil, without the x87 code that the
+// 32-bit Windows runtime's ceil runs.
+inline long ceilOf(double x) {
+    const long whole = static_cast<long>(x);
+    return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+
 // Entries per kernel segment after a raw sample: j = 0, 1, ... while j < R,
 // at least one.
-inline int segmentLength(double ratio) { return std::max(1, static_cast<int>(std::ceil(ratio))); }
+inline int segmentLength(double ratio) {
+    return std::max(1, static_cast<int>(ceilOf(std::max(ratio, 0.0))));
+}
 
 // Rebuilds columns 1 .. ceil(R) - 1 of the sin(x)/x table when R differs from
 // the ratio it was last built for, and remembers R (a ratio of 1 or less
