@@ -69,15 +69,16 @@ inline __attribute__((always_inline)) void writeRampPlain(uint16_t *first, int c
 // values. Each lane's j is the integer j0 + dj * n, exact in double, and its
 // entry the low 16 bits of trunc(v + j * g), as the rule reads.
 // Entries out[0..7] for the lanes' j in ja (entries 0..3) and jb (4..7).
+// trunc(v + j * g) lies between the segment's two codes (|j * g| is below
+// |w - v| but for rounding far under one code, since j < R), so it is a code
+// 0..65535, or INT_MIN from a conversion of infinity or NaN (a ratio so small
+// that (w - v) / R overflows), whose low 16 bits are 0: the unsigned
+// saturating pack keeps exactly the low 16 bits in every case.
 __attribute__((target("avx2"))) inline void eightRampEntries(uint16_t *out, __m256d ja, __m256d jb,
                                                              __m256d v, __m256d g) {
-    const __m128i lowHalves =
-        _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i a = _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_mul_pd(ja, g)));
     const __m128i b = _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_mul_pd(jb, g)));
-    const __m128i codes =
-        _mm_unpacklo_epi64(_mm_shuffle_epi8(a, lowHalves), _mm_shuffle_epi8(b, lowHalves));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), codes);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi32(a, b));
 }
 
 // The lanes' j for entries n .. n + 3: j0 + dj * (n + 0..3), whole numbers,
@@ -94,13 +95,23 @@ __attribute__((target("avx2"))) inline void writeRampAvx2(uint16_t *first, int c
         return;
     }
     const __m256d vv = _mm256_set1_pd(v), gg = _mm256_set1_pd(g);
-    const __m256d step = _mm256_set1_pd(8.0 * dj);
+    // Two groups of 8 a step, so that the additions stepping j, each waiting
+    // for the one before, overlap.
+    const __m256d step = _mm256_set1_pd(16.0 * dj);
     __m256d ja = rampLanes(j0, dj, 0), jb = rampLanes(j0, dj, 4);
+    __m256d jc = rampLanes(j0, dj, 8), jd = rampLanes(j0, dj, 12);
     int n = 0;
-    for (; n + 8 <= count; n += 8) {
+    for (; n + 16 <= count; n += 16) {
         eightRampEntries(first + n, ja, jb, vv, gg);
+        eightRampEntries(first + n + 8, jc, jd, vv, gg);
         ja = _mm256_add_pd(ja, step);
         jb = _mm256_add_pd(jb, step);
+        jc = _mm256_add_pd(jc, step);
+        jd = _mm256_add_pd(jd, step);
+    }
+    if (n + 8 <= count) {
+        eightRampEntries(first + n, ja, jb, vv, gg);
+        n += 8;
     }
     if (n < count) {
         const int last = count - 8;
