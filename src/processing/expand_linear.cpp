@@ -176,6 +176,83 @@ struct Stretch {
     long begin, end;
 };
 
+#if SDK_PROCESSING_X86
+// Four consecutive two-entry segments at once, lane l for segment i + l: the
+// same start, slope and entries as one by one (the starts are below 2^31, so
+// the 32-bit truncation is the rule's), then each pair stored in the order of
+// the segments, so that a later one's first entry stands over an earlier
+// one's second. The caller has checked that all four lie inside the window
+// and the raw record, and leave no gap.
+struct FourSegments {
+    __m128i starts; // work index of each segment's raw sample
+    __m128i pairs;  // each 32-bit lane the segment's two codes in address order
+};
+
+__attribute__((target("avx2"))) inline __m128i fourSegmentOffsets(long i, double ratio) {
+    const __m256d index = _mm256_set_pd(static_cast<double>(i + 3), static_cast<double>(i + 2),
+                                        static_cast<double>(i + 1), static_cast<double>(i));
+    return _mm256_cvttpd_epi32(_mm256_mul_pd(index, _mm256_set1_pd(ratio)));
+}
+
+// Codes v + 0 * g and v + 1 * g of each lane, for raw codes v and w.
+__attribute__((target("avx2"))) inline void fourSegmentCodes(__m128i v, __m128i w, double ratio,
+                                                             __m128i &first, __m128i &second) {
+    const __m256d vd = _mm256_cvtepi32_pd(v);
+    const __m256d slope = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(w, v)),
+                                        _mm256_set1_pd(ratio));
+    first = _mm256_cvttpd_epi32(_mm256_add_pd(vd, _mm256_mul_pd(_mm256_setzero_pd(), slope)));
+    second = _mm256_cvttpd_epi32(_mm256_add_pd(vd, _mm256_mul_pd(_mm256_set1_pd(1.0), slope)));
+}
+
+__attribute__((target("avx2"))) inline __m128i fourCodes(const uint16_t *p, bool reversed) {
+    __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    if (reversed) x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_cvtepu16_epi32(x);
+}
+
+__attribute__((target("avx2"))) inline void storeFourPairs(const WorkWindow &work,
+                                                           const FourSegments &s) {
+    const int at[4] = {_mm_extract_epi32(s.starts, 0), _mm_extract_epi32(s.starts, 1),
+                       _mm_extract_epi32(s.starts, 2), _mm_extract_epi32(s.starts, 3)};
+    const int pair[4] = {_mm_extract_epi32(s.pairs, 0), _mm_extract_epi32(s.pairs, 1),
+                         _mm_extract_epi32(s.pairs, 2), _mm_extract_epi32(s.pairs, 3)};
+    uint16_t *const record = work.record();
+    const int shift = work.shift();
+    for (int l = 0; l < 4; ++l)
+        std::memcpy(record + (at[l] - shift), &pair[l], sizeof pair[l]);
+}
+
+// Segments i .. i + 3 after the trigger: entries start (v) and start + 1.
+// The codes lie in 0..65535 (see eightRampEntries), so the unsigned pack
+// keeps each exactly.
+__attribute__((target("avx2"))) inline void forwardFourPairs(const ExpansionGeometry &g,
+                                                             double ratio, const uint16_t *raw,
+                                                             long i, const WorkWindow &work) {
+    __m128i first, second;
+    fourSegmentCodes(fourCodes(raw + g.p + i, false), fourCodes(raw + g.p + i + 1, false), ratio,
+                     first, second);
+    FourSegments s;
+    s.starts = _mm_add_epi32(_mm_set1_epi32(g.q), fourSegmentOffsets(i, ratio));
+    s.pairs = _mm_packus_epi32(_mm_unpacklo_epi32(first, second), _mm_unpackhi_epi32(first, second));
+    storeFourPairs(work, s);
+}
+
+// Segments i .. i + 3 before the trigger: entries start - 1 and start (v),
+// from raw entries P - i - l and P - i - l - 1.
+__attribute__((target("avx2"))) inline void backwardFourPairs(const ExpansionGeometry &g,
+                                                              double ratio, const uint16_t *raw,
+                                                              long i, const WorkWindow &work) {
+    __m128i first, second;
+    fourSegmentCodes(fourCodes(raw + g.p - i - 3, true), fourCodes(raw + g.p - i - 4, true), ratio,
+                     first, second);
+    FourSegments s;
+    s.starts = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(g.q), fourSegmentOffsets(i, ratio)),
+                             _mm_set1_epi32(1));
+    s.pairs = _mm_packus_epi32(_mm_unpacklo_epi32(second, first), _mm_unpackhi_epi32(second, first));
+    storeFourPairs(work, s);
+}
+#endif
+
 template <bool kAvx2>
 inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeometry &g,
                                                            double ratio, const uint16_t *raw,
@@ -186,6 +263,23 @@ inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeomet
     uint16_t v = raw[g.p];
     long end = g.q;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
+#if SDK_PROCESSING_X86
+        if constexpr (kAvx2) {
+            if (length == 2 && static_cast<double>(i + 3) < segments &&
+                g.p + i + 4 <= kRawLength - 1) {
+                const long first = g.q + static_cast<long>(static_cast<double>(i) * ratio);
+                const long last = g.q + static_cast<long>(static_cast<double>(i + 3) * ratio);
+                if (first <= end && first >= work.lo() && last + 2 <= work.hi() &&
+                    last + 2 <= g.n) {
+                    forwardFourPairs(g, ratio, raw, i, work);
+                    end = std::max(end, last + 2);
+                    v = raw[g.p + i + 4];
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+#endif
         const uint16_t w = raw[std::min<long>(g.p + 1 + i, kRawLength - 1)];
         const long start = g.q + static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry N.
@@ -217,6 +311,22 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
     uint16_t v = raw[g.p];
     long begin = g.q + 1;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
+#if SDK_PROCESSING_X86
+        if constexpr (kAvx2) {
+            if (length == 2 && static_cast<double>(i + 3) < segments && g.p - i - 4 >= 0) {
+                const long first = g.q - static_cast<long>(static_cast<double>(i) * ratio);
+                const long last = g.q - static_cast<long>(static_cast<double>(i + 3) * ratio);
+                if (first + 1 >= begin && first < work.hi() && last - 1 >= work.lo() &&
+                    last - 1 >= 1) {
+                    backwardFourPairs(g, ratio, raw, i, work);
+                    begin = std::min(begin, last - 1);
+                    v = raw[g.p - i - 4];
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+#endif
         const uint16_t w = rawAt(raw, g.p - 1 - i);
         const long start = g.q - static_cast<long>(static_cast<double>(i) * ratio);
         // The segment stops before work entry 0.

@@ -41,6 +41,11 @@ class WorkWindow {
     // Expanded entry of work index w; w must lie in [lo, hi).
     uint16_t *at(int w) const { return out_ + (w - shift_); }
 
+    // The expanded record and the work index of its entry 0, for loops that
+    // keep them in registers across their stores.
+    uint16_t *record() const { return out_; }
+    int shift() const { return shift_; }
+
     // Sets work entries [begin, end) to value, where they reach the record.
     void fill(int begin, int end, uint16_t value) const {
         begin = std::max(begin, lo_);
