@@ -34,7 +34,6 @@ constexpr uint16_t kMidPosition = 50;
 
 struct Buffers {
     Record raw = sineTrace(1, kRaw, 37.3);
-    Record raw2 = sineTrace(2, kRaw, 53.9);
     Record expanded = Record(kLong);
     Record scratch = Record(kLong);
     Record display = Record(SDK_DISPLAY_LENGTH);
@@ -328,13 +327,14 @@ void addFrame(std::vector<Case> &cases) {
         TraceColor yellow{255, 255, 0}, cyan{0, 255, 255};
     };
     auto f = make<Frame>();
+    f->ch2.raw = sineTrace(2, kRaw, 53.9);
     cases.push_back({"frame_3320/sdk", "whole frame: 2 ch x3320 sin(x)/x, decimate, grid, traces",
                      2.0 * kLong, [f] {
                          AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
                          sdChannelDataBuffer(&acq, kSincMode, f->ch1.expanded.data(),
                                              f->ch1.raw.data());
                          sdChannelDataBuffer(&acq, kSincMode, f->ch2.expanded.data(),
-                                             f->ch2.raw2.data());
+                                             f->ch2.raw.data());
                          sdGetDisplayData(&acq, f->ch1.display.data(), f->ch1.expanded.data());
                          sdGetDisplayData(&acq, f->ch2.display.data(), f->ch2.expanded.data());
                          sdMainPanelDrawGrid(f->surface.dc(), &f->panel);
@@ -343,6 +343,30 @@ void addFrame(std::vector<Case> &cases) {
                          sdDisplayData(f->surface.dc(), &f->panel, kTraceMode,
                                        f->ch2.display.data(), &f->cyan);
                          escape(f->surface.pixels());
+                     }});
+    // The same frame's processing alone (both channels expanded and
+    // decimated), the library against the plain rules.
+    const char *label = "frame's processing: 2 ch x3320 sin(x)/x and decimation";
+    cases.push_back({"frame_3320_processing/sdk", label, 2.0 * kLong, [f] {
+                         AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
+                         for (Buffers *ch : {&f->ch1, &f->ch2}) {
+                             sdChannelDataBuffer(&acq, kSincMode, ch->expanded.data(),
+                                                 ch->raw.data());
+                             sdGetDisplayData(&acq, ch->display.data(), ch->expanded.data());
+                         }
+                         escape(f->ch2.display.data());
+                     }});
+    cases.push_back({"frame_3320_processing/reference", label, 2.0 * kLong, [f] {
+                         const AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
+                         for (Buffers *ch : {&f->ch1, &f->ch2}) {
+                             reference::interpolateRecord(kSincMode, 3320, ch->expanded.data(),
+                                                          ch->raw.data(), acq,
+                                                          ch->referenceTable);
+                             reference::decimateRecord(acq.TimeBase, acq.TriggerPosition,
+                                                       ch->display.data(), ch->expanded.data(),
+                                                       acq.RecordLength);
+                         }
+                         escape(f->ch2.display.data());
                      }});
 }
 

@@ -138,6 +138,30 @@ void RasterCanvas::drawSpan(const LineStyle &style, int32_t x0, int32_t y0, int3
     Pixel *const base = pixels_.data();
     int64_t major = a0 + iLo * step;
     uint32_t phase = Patterned && !startsInside ? static_cast<uint32_t>(iLo % style.period) : 0;
+
+    // Every pixel's minor coordinate lies between the two end points'. When
+    // both lie inside the raster, so does every pixel, and the line is walked
+    // with a pointer and no test per pixel.
+    const int64_t b1 = b0 + dMinor;
+    if (std::min(b0, b1) >= 0 && std::max(b0, b1) < minorSize) {
+        Pixel *p = base + major * majorStride + minor * minorStride;
+        const int64_t majorDelta = step * majorStride, minorDelta = minorStep * minorStride;
+        for (int64_t count = iHi - iLo + 1; count > 0; --count) {
+            if (!Patterned || ((style.onMask >> phase) & 1u))
+                *p = style.color;
+            else if (style.paintGaps)
+                *p = style.gapColor;
+            if (Patterned && ++phase == style.period) phase = 0;
+            p += majorDelta;
+            g -= twoD;
+            if (g < stepBias) {
+                g += twoN;
+                p += minorDelta;
+            }
+        }
+        return;
+    }
+
     for (int64_t i = iLo; i <= iHi; ++i) {
         if (static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorSize)) {
             Pixel &p = base[major * majorStride + minor * minorStride];
