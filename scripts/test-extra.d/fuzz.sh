@@ -24,10 +24,12 @@ for source in fuzz/fuzz_*.cpp; do
     seeds=fuzz/corpus/$target
     work=$build/corpus/$target
     log=$build/logs/$target.log
-    mkdir -p "$seeds" "$work"
+    mkdir -p "$work"
+    corpora=("$work")
+    if [ -d "$seeds" ]; then corpora+=("$seeds"); else echo "note: $target has no seed corpus"; fi
     if timeout $((seconds * 4 + 120)) "$build/fuzz/$target" -max_total_time="$seconds" \
         -timeout=20 -max_len=4096 -print_final_stats=1 \
-        -artifact_prefix="$build/artifacts/$target-" "$work" "$seeds" >"$log" 2>&1; then
+        -artifact_prefix="$build/artifacts/$target-" "${corpora[@]}" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         summary+=("$target: ${runs:-?} executions in ${seconds} s, no finding")
     else

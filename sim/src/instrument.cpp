@@ -170,7 +170,10 @@ void Instrument::fill(const RecordSource &src, int channel, uint16_t *out, uint3
         if (periodic) volts += periodicValue(signal, startPhase + n * phasePerSample);
         if (noiseWave > 0) volts += noiseWave * gaussian(waveKey, k);
         if (noise > 0) volts += noise * gaussian(key, k);
-        const double code = std::floor(zero + volts * codesPerVolt + 0.5);
+        double code = std::floor(zero + volts * codesPerVolt + 0.5);
+        // A phase lost to overflow (a frequency near the largest double) gives
+        // NaN, which no integer holds: such a sample reads 0 V.
+        if (std::isnan(code)) code = zero;
         const int clamped = static_cast<int>(std::clamp<double>(code, kLowestCode, kHighestCode));
         out[k] = static_cast<uint16_t>(clamped);
     }

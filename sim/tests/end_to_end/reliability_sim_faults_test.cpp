@@ -103,6 +103,27 @@ TEST_F(ReliabilitySim, ARollGoesOnWhileTheDeviceIsGoneAndResumesWhenItIsBack) {
     EXPECT_TRUE(allSampleCodes(roll[0].data(), 501));
 }
 
+// A frequency near the largest double is accepted, but once the clock passes
+// a second its phase overflows to NaN, which used to reach an integer
+// conversion (undefined behaviour; 0 on x86). Such samples read 0 V.
+TEST_F(ReliabilitySim, ASignalWhosePhaseOverflowsReadsZeroVolts) {
+    setSignals(signal(SIM_WAVE_SINE, 1.7e308, 3), signal(SIM_WAVE_DC, 0, 0, 1));
+    Scope scope;
+    scope.acq.TimeBase = 24; // a roll step is 8 ms of the instrument's clock
+    scope.apply();
+    std::vector<uint16_t> roll[2] = {std::vector<uint16_t>(501), std::vector<uint16_t>(501)};
+    RollTiming timing{0, 0.4, 0, 0};
+    for (int i = 0; i < 300; ++i) {
+        timing.CurrentTime += 0.4 * 0.02 * 1.001;
+        sdGetScrollData(kDevice, &scope.acq, &scope.offsets, &timing, 0, 0, scope.ch[0].data(),
+                        scope.ch[1].data(), roll[0].data(), roll[1].data(), 0, 0, 0);
+    }
+    const auto zeroVolts = static_cast<uint16_t>(scope.codeOfVolts(0, 0));
+    EXPECT_TRUE(std::all_of(roll[0].begin() + 400, roll[0].end(),
+                            [&](uint16_t v) { return v == zeroVolts; }));
+    EXPECT_EQ(roll[1][500], static_cast<uint16_t>(scope.codeOfVolts(1, 1)));
+}
+
 // Alternate mode in auto sweep on a device whose level never fires: every
 // record comes from a forced trigger, and the reads still alternate between
 // the channels with the settings that go with each.
