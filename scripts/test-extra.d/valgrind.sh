@@ -55,16 +55,18 @@ def run(test):
     lost = {kind: re.findall(kind + r" lost: ([\d,]+) bytes", text)
             for kind in ("definitely", "indirectly", "possibly")}
     leaked = {k: v[-1] if v else "0" for k, v in lost.items()}
-    return name, code, errors[-1] if errors else "?", leaked
+    usage = re.findall(r"total heap usage: ([\d,]+) allocs, ([\d,]+) frees", text)
+    return name, code, errors[-1] if errors else "?", leaked, usage[-1] if usage else ("?", "?")
 
 failed = False
 with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-    for name, code, errors, leaked in pool.map(run, tests):
+    for name, code, errors, leaked, usage in pool.map(run, tests):
         verdict = "ok" if code == 0 else "FAILED (exit %d)" % code
         failed |= code != 0
-        print("%-24s %s: %s errors; lost definitely %s, indirectly %s, possibly %s bytes"
-              % (name, verdict, errors, leaked["definitely"], leaked["indirectly"],
-                 leaked["possibly"]))
+        print("%-22s %s: %s errors; %s allocs, %s frees; lost definitely %s, indirectly %s,"
+              " possibly %s bytes" % (name, verdict, errors, usage[0], usage[1],
+                                      leaked["definitely"], leaked["indirectly"],
+                                      leaked["possibly"]))
 if failed:
     print("valgrind logs in " + logs)
 sys.exit(1 if failed else 0)
