@@ -190,7 +190,7 @@ __attribute__((target("avx2"))) void reduceColumnsAvx2(const uint16_t *window,
 
 template <int E> void reduceColumns(const uint16_t *window, uint16_t *display, VectorUnit unit) {
 #if SDK_PROCESSING_X86
-    if (unit == VectorUnit::Avx2)
+    if (unit != VectorUnit::Baseline)
         reduceColumnsAvx2<E>(window, display);
     else
         reduceColumnsSse2<E>(window, display);

@@ -10,8 +10,9 @@
 // two stretches are cleared. Small ratios make many short
 // segments: their slopes (w - v) / R, which depend only on w - v, are then
 // divided once per difference of codes, into a table, instead of once per
-// segment. The whole kernel is compiled for AVX2 and for the baseline, and the
-// ramps of the long segments run across the vector lanes.
+// segment. The whole kernel is compiled for AVX-512, AVX2 and the baseline:
+// the ramps of the long segments run across the vector lanes, and on AVX2 and
+// above four two-entry segments are made at once.
 #include "processing/expansion_layout.h"
 
 #include <cstring>
@@ -119,11 +120,54 @@ __attribute__((target("avx2"))) inline void writeRampAvx2(uint16_t *first, int c
                          gg);
     }
 }
+
+// The same on AVX-512, 16 entries a step, packed as on AVX2 (see
+// eightRampEntries), the 128-bit halves put back in order.
+__attribute__((target("avx512f"))) inline void sixteenRampEntries(uint16_t *out, __m512d ja,
+                                                                  __m512d jb, __m512d v,
+                                                                  __m512d g) {
+    // The zero-masked conversion, the same instruction with every lane kept:
+    // the plain one leaves GCC 12 warning of its own undefined placeholder.
+    constexpr __mmask8 kAll = 0xFF;
+    const __m256i a = _mm512_maskz_cvttpd_epi32(kAll, _mm512_add_pd(v, _mm512_mul_pd(ja, g)));
+    const __m256i b = _mm512_maskz_cvttpd_epi32(kAll, _mm512_add_pd(v, _mm512_mul_pd(jb, g)));
+    const __m256i codes = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), codes);
+}
+
+// The lanes' j for entries n .. n + 7.
+__attribute__((target("avx512f"))) inline __m512d rampLanes8(int j0, int dj, int n) {
+    const double j = static_cast<double>(j0 + dj * n), d = dj;
+    return _mm512_set_pd(j + 7.0 * d, j + 6.0 * d, j + 5.0 * d, j + 4.0 * d, j + 3.0 * d,
+                         j + 2.0 * d, j + d, j);
+}
+
+__attribute__((target("avx512f"))) inline void writeRampAvx512(uint16_t *first, int count, int j0,
+                                                               int dj, double v, double g) {
+    if (count < 16) {
+        writeRampAvx2(first, count, j0, dj, v, g);
+        return;
+    }
+    const __m512d vv = _mm512_set1_pd(v), gg = _mm512_set1_pd(g);
+    const __m512d step = _mm512_set1_pd(16.0 * dj);
+    __m512d ja = rampLanes8(j0, dj, 0), jb = rampLanes8(j0, dj, 8);
+    int n = 0;
+    for (; n + 16 <= count; n += 16) {
+        sixteenRampEntries(first + n, ja, jb, vv, gg);
+        ja = _mm512_add_pd(ja, step);
+        jb = _mm512_add_pd(jb, step);
+    }
+    if (n < count) {
+        const int last = count - 16;
+        sixteenRampEntries(first + last, rampLanes8(j0, dj, last), rampLanes8(j0, dj, last + 8),
+                           vv, gg);
+    }
+}
 #endif
 
 // The ramp on the vector unit the kernel was compiled for; the short
 // segments of the small ratios skip the vector set-up.
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) void writeRamp(uint16_t *first, int count, int j0, int dj,
                                                      double v, double g) {
     if (count <= 2) {
@@ -132,7 +176,10 @@ inline __attribute__((always_inline)) void writeRamp(uint16_t *first, int count,
         return;
     }
 #if SDK_PROCESSING_X86
-    if constexpr (kAvx2) {
+    if constexpr (kUnit == VectorUnit::Avx512) {
+        writeRampAvx512(first, count, j0, dj, v, g);
+        return;
+    } else if constexpr (kUnit == VectorUnit::Avx2) {
         writeRampAvx2(first, count, j0, dj, v, g);
         return;
     }
@@ -141,26 +188,26 @@ inline __attribute__((always_inline)) void writeRamp(uint16_t *first, int count,
 }
 
 // Forward segment: work entries start + j for j in [0, length).
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) void forwardSegment(const WorkWindow &work, long start,
                                                           long length, double v, double g) {
     const long jBegin = std::max<long>(0, work.lo() - start);
     const long jEnd = std::min<long>(length, work.hi() - start);
     if (jBegin >= jEnd) return;
-    writeRamp<kAvx2>(work.at(static_cast<int>(start + jBegin)), static_cast<int>(jEnd - jBegin),
+    writeRamp<kUnit>(work.at(static_cast<int>(start + jBegin)), static_cast<int>(jEnd - jBegin),
               static_cast<int>(jBegin), +1, v, g);
 }
 
 // Backward segment: work entries start - j for j in [0, length), written in
 // ascending order of the entry (descending j); no two of them coincide, so the
 // order inside a segment does not matter.
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) void backwardSegment(const WorkWindow &work, long start,
                                                            long length, double v, double g) {
     const long jBegin = std::max<long>(0, start - work.hi() + 1);
     const long jEnd = std::min<long>(length, start - work.lo() + 1);
     if (jBegin >= jEnd) return;
-    writeRamp<kAvx2>(work.at(static_cast<int>(start - (jEnd - 1))), static_cast<int>(jEnd - jBegin),
+    writeRamp<kUnit>(work.at(static_cast<int>(start - (jEnd - 1))), static_cast<int>(jEnd - jBegin),
               static_cast<int>(jEnd - 1), -1, v, g);
 }
 
@@ -253,7 +300,7 @@ __attribute__((target("avx2"))) inline void backwardFourPairs(const ExpansionGeo
 }
 #endif
 
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeometry &g,
                                                            double ratio, const uint16_t *raw,
                                                            const WorkWindow &work) {
@@ -264,7 +311,7 @@ inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeomet
     long end = g.q;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
 #if SDK_PROCESSING_X86
-        if constexpr (kAvx2) {
+        if constexpr (kUnit != VectorUnit::Baseline) {
             if (length == 2 && static_cast<double>(i + 3) < segments &&
                 g.p + i + 4 <= kRawLength - 1) {
                 const long first = g.q + static_cast<long>(static_cast<double>(i) * ratio);
@@ -294,14 +341,14 @@ inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeomet
             continue;
         }
         if (start > end) work.fill(static_cast<int>(end), static_cast<int>(start), 0);
-        forwardSegment<kAvx2>(work, start, count, v, slopes.of(v, w));
+        forwardSegment<kUnit>(work, start, count, v, slopes.of(v, w));
         end = std::max(end, start + count);
         v = w;
     }
     return {g.q, end};
 }
 
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeometry &g,
                                                             double ratio, const uint16_t *raw,
                                                             const WorkWindow &work) {
@@ -312,7 +359,7 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
     long begin = g.q + 1;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
 #if SDK_PROCESSING_X86
-        if constexpr (kAvx2) {
+        if constexpr (kUnit != VectorUnit::Baseline) {
             if (length == 2 && static_cast<double>(i + 3) < segments && g.p - i - 4 >= 0) {
                 const long first = g.q - static_cast<long>(static_cast<double>(i) * ratio);
                 const long last = g.q - static_cast<long>(static_cast<double>(i + 3) * ratio);
@@ -343,7 +390,7 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
         if (count > 0) {
             if (start + 1 < begin)
                 work.fill(static_cast<int>(start + 1), static_cast<int>(begin), 0);
-            backwardSegment<kAvx2>(work, start, count, v, slopes.of(v, w));
+            backwardSegment<kUnit>(work, start, count, v, slopes.of(v, w));
             begin = std::min(begin, start - count + 1);
         }
         v = w;
@@ -351,11 +398,11 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
     return {begin, g.q + 1};
 }
 
-template <bool kAvx2>
+template <VectorUnit kUnit>
 inline __attribute__((always_inline)) void expand(const ExpansionGeometry &g, double ratio,
                                                   const uint16_t *raw, const WorkWindow &work) {
-    const Stretch after = afterTrigger<kAvx2>(g, ratio, raw, work);
-    const Stretch before = beforeTrigger<kAvx2>(g, ratio, raw, work);
+    const Stretch after = afterTrigger<kUnit>(g, ratio, raw, work);
+    const Stretch before = beforeTrigger<kUnit>(g, ratio, raw, work);
     // The two stretches meet at Q (the before-trigger run, when it has
     // segments, starts there), so together they are one stretch.
     work.zeroOutside(static_cast<int>(std::min(before.begin, after.begin)),
@@ -364,13 +411,18 @@ inline __attribute__((always_inline)) void expand(const ExpansionGeometry &g, do
 
 void expandBaseline(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
                     const WorkWindow &work) {
-    expand<false>(g, ratio, raw, work);
+    expand<VectorUnit::Baseline>(g, ratio, raw, work);
 }
 
 #if SDK_PROCESSING_X86
 __attribute__((target("avx2"))) void expandAvx2(const ExpansionGeometry &g, double ratio,
                                                 const uint16_t *raw, const WorkWindow &work) {
-    expand<true>(g, ratio, raw, work);
+    expand<VectorUnit::Avx2>(g, ratio, raw, work);
+}
+
+__attribute__((target("avx512f"))) void expandAvx512(const ExpansionGeometry &g, double ratio,
+                                                     const uint16_t *raw, const WorkWindow &work) {
+    expand<VectorUnit::Avx512>(g, ratio, raw, work);
 }
 #endif
 
@@ -379,6 +431,10 @@ __attribute__((target("avx2"))) void expandAvx2(const ExpansionGeometry &g, doub
 void expandLinear(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
                   const WorkWindow &work, VectorUnit unit) {
 #if SDK_PROCESSING_X86
+    if (unit == VectorUnit::Avx512) {
+        expandAvx512(g, ratio, raw, work);
+        return;
+    }
     if (unit == VectorUnit::Avx2) {
         expandAvx2(g, ratio, raw, work);
         return;

@@ -156,7 +156,7 @@ __attribute__((target("avx2"))) void fillChunkAvx2(const GapChunk &chunk, Coeffi
 
 void fillChunk(const GapChunk &chunk, Coefficients c, const WorkWindow &work, VectorUnit unit) {
 #if SDK_PROCESSING_X86
-    if (unit == VectorUnit::Avx2) {
+    if (unit != VectorUnit::Baseline) {
         fillChunkAvx2(chunk, c, work);
         return;
     }

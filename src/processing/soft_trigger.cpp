@@ -124,7 +124,7 @@ __attribute__((target("avx2"))) int findCrossingAvx2(const uint16_t *record, int
 int findCrossing(const uint16_t *record, int first, int end, uint16_t level, bool rising,
                  VectorUnit unit) {
 #if SDK_PROCESSING_X86
-    if (unit == VectorUnit::Avx2) return findCrossingAvx2(record, first, end, level, rising);
+    if (unit != VectorUnit::Baseline) return findCrossingAvx2(record, first, end, level, rising);
     return findCrossingSse2(record, first, end, level, rising);
 #else
     (void)unit;

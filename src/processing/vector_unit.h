@@ -1,8 +1,10 @@
 // The vector unit a processing kernel runs on, chosen at run time so that one
-// binary runs on every x86 CPU: AVX2 where the CPU (and the system) runs it,
-// SSE2 otherwise (the x86 baseline, and plain code on other machines). Each
-// call asks afresh, so the library keeps no state for it; the routines take
-// the unit as an argument too, so tests can run every kernel the CPU has.
+// binary runs on every x86 CPU: AVX-512 or AVX2 where the CPU (and the system)
+// runs it, SSE2 otherwise (the x86 baseline, and plain code on other
+// machines). A kernel without code of its own for a unit runs its code for
+// the next narrower one (only the linear kernel has AVX-512 code). Each call
+// asks afresh, so the library keeps no state for it; the routines take the
+// unit as an argument too, so tests can run every kernel the CPU has.
 #pragma once
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
@@ -13,7 +15,7 @@
 
 namespace sdk::processing {
 
-enum class VectorUnit { Baseline, Avx2 };
+enum class VectorUnit { Baseline, Avx2, Avx512 };
 
 // The widest unit this CPU runs.
 VectorUnit widestVectorUnit();

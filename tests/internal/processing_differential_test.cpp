@@ -25,13 +25,22 @@ constexpr uint16_t kKernels[] = {0, 2, 1};
 // own, and each must give the plain result.
 std::vector<VectorUnit> availableUnits() {
     std::vector<VectorUnit> units;
-    for (VectorUnit unit : {VectorUnit::Baseline, VectorUnit::Avx2}) {
+    for (VectorUnit unit : {VectorUnit::Baseline, VectorUnit::Avx2, VectorUnit::Avx512}) {
         if (sdk::processing::vectorUnitAvailable(unit)) units.push_back(unit);
     }
     return units;
 }
 
-const char *unitName(VectorUnit unit) { return unit == VectorUnit::Avx2 ? "avx2" : "baseline"; }
+const char *unitName(VectorUnit unit) {
+    switch (unit) {
+    case VectorUnit::Avx512:
+        return "avx512";
+    case VectorUnit::Avx2:
+        return "avx2";
+    default:
+        return "baseline";
+    }
+}
 
 class ProcessingDifferential : public fake::DriverTest {};
 
