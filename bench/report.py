@@ -53,14 +53,16 @@ def medians(path):
     return runs
 
 
-def fmt(v, digits=3):
+def fmt(v):
     if v is None:
         return "–"
     if v >= 100:
         return f"{v:.0f}"
     if v >= 10:
         return f"{v:.1f}"
-    return f"{v:.{digits}g}" if v < 0.01 else f"{v:.2f}"
+    if v >= 1:
+        return f"{v:.2f}"
+    return f"{v:.3g}"
 
 
 def verdict(met):
