@@ -73,6 +73,41 @@ TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioA
     }
 }
 
+// Ratios off the expansion table, as InterpolateRecord accepts them: below
+// 1, around the two-entry segments (1 to 2) and the vector widths, and the
+// table's largest; the kernels' fast paths must not depend on the table.
+TEST_F(ProcessingDifferential, InterpolationMatchesReferenceAtRatiosOffTheTable) {
+    constexpr double kOffTable[] = {0.125,     0.5,  0.999, 1.0, 1.0000001, 1.5,  1.9999999,
+                                    2.0,       2.01, 3.999, 4.0, 7.5,       8.0,  9.0,
+                                    16.000001, 17.3, 100.5, 4999.0};
+    reference::SincTable table;
+    uint32_t seed = 3000;
+    for (uint16_t kernel : kKernels) {
+        for (double ratio : kOffTable) {
+            for (uint16_t timeBase : {0, 10}) {
+                const size_t n = timeBase <= 4 ? 32768 : 10240;
+                for (uint16_t position : {0, 50, 100}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "kernel " << kernel << " ratio " << ratio << " time base "
+                                 << timeBase << " position " << position);
+                    const Record raw = randomTrace(seed++, 10240);
+                    const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
+                    Record expected(n, 0x5555);
+                    reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq,
+                                                 table);
+                    for (VectorUnit unit : availableUnits()) {
+                        SCOPED_TRACE(unitName(unit));
+                        Record fast(n, 0xAAAA);
+                        sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(),
+                                                           &acq, unit);
+                        ASSERT_TRUE(sameRecord(fast, expected));
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Narrow noise with rare spikes: a column's extremes, often tied, can lie
 // anywhere in it, its last entries included.
 Record sparseSpikes(uint32_t seed, size_t length) {
