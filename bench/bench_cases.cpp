@@ -56,16 +56,36 @@ struct ExpansionRow {
 // The worst case of each kernel: a trace that never sits at 0 or 255, so the
 // sin(x)/x kernel sums every entry instead of filling clipped runs.
 constexpr ExpansionRow kExpansionRows[] = {
-    {"expand_sinc_3320", "sdChannelDataBuffer sin(x)/x x3320 (time base 0, 2 ch)",
-     {0, 2, 0, kMidPosition, 10, 0}, kSincMode, 3320, kLong},
-    {"expand_sinc_166", "sdChannelDataBuffer sin(x)/x x166 (time base 3)",
-     {0, 0, 3, kMidPosition, 10, 0}, kSincMode, 166, kLong},
-    {"expand_linear_133", "sdChannelDataBuffer linear x133 (time base 4, 2 ch)",
-     {0, 2, 4, kMidPosition, 10, 0}, kLinearMode, 133, kLong},
-    {"expand_linear_1.33", "sdChannelDataBuffer linear x1.33 (time base 10)",
-     {0, 0, 10, kMidPosition, 10, 0}, kLinearMode, 1.33, kRaw},
-    {"expand_step_166", "sdChannelDataBuffer step x166 (time base 3)",
-     {0, 0, 3, kMidPosition, 10, 0}, kStepMode, 166, kLong},
+    {"expand_sinc_3320",
+     "sdChannelDataBuffer sin(x)/x x3320 (time base 0, 2 ch)",
+     {0, 2, 0, kMidPosition, 10, 0},
+     kSincMode,
+     3320,
+     kLong},
+    {"expand_sinc_166",
+     "sdChannelDataBuffer sin(x)/x x166 (time base 3)",
+     {0, 0, 3, kMidPosition, 10, 0},
+     kSincMode,
+     166,
+     kLong},
+    {"expand_linear_133",
+     "sdChannelDataBuffer linear x133 (time base 4, 2 ch)",
+     {0, 2, 4, kMidPosition, 10, 0},
+     kLinearMode,
+     133,
+     kLong},
+    {"expand_linear_1.33",
+     "sdChannelDataBuffer linear x1.33 (time base 10)",
+     {0, 0, 10, kMidPosition, 10, 0},
+     kLinearMode,
+     1.33,
+     kRaw},
+    {"expand_step_166",
+     "sdChannelDataBuffer step x166 (time base 3)",
+     {0, 0, 3, kMidPosition, 10, 0},
+     kStepMode,
+     166,
+     kLong},
 };
 
 void addExpansion(std::vector<Case> &cases, const ExpansionRow &r) {
@@ -82,12 +102,11 @@ void addExpansion(std::vector<Case> &cases, const ExpansionRow &r) {
                          escape(b->expanded.data());
                      }});
     if (r.mode != kSincMode) {
-        cases.push_back({row + "/limit", "memcpy of the expanded record's bytes", double(r.entries),
-                         [b, r] {
-                             copyLimit(b->expanded.data(), b->scratch.data(),
-                                       sizeof(uint16_t) * r.entries);
-                             escape(b->expanded.data());
-                         }});
+        cases.push_back(
+            {row + "/limit", "memcpy of the expanded record's bytes", double(r.entries), [b, r] {
+                 copyLimit(b->expanded.data(), b->scratch.data(), sizeof(uint16_t) * r.entries);
+                 escape(b->expanded.data());
+             }});
         return;
     }
     // The sums the kernel makes for this record: M raw samples from P - K,
@@ -159,10 +178,18 @@ struct DecimationRow {
 };
 
 constexpr DecimationRow kDecimationRows[] = {
-    {"decimate_10k", "sdGetDisplayData 10K row (40 per column)", {0, 0, 5, kMidPosition, 10, 0},
-     kRaw, 40, 5120 - 100 * kMidPosition},
-    {"decimate_32k", "sdGetDisplayData 32K row (time base 13, 100 per column)",
-     {0, 0, 13, kMidPosition, 32, 0}, kLong, 100, 16384 - 250 * kMidPosition},
+    {"decimate_10k",
+     "sdGetDisplayData 10K row (40 per column)",
+     {0, 0, 5, kMidPosition, 10, 0},
+     kRaw,
+     40,
+     5120 - 100 * kMidPosition},
+    {"decimate_32k",
+     "sdGetDisplayData 32K row (time base 13, 100 per column)",
+     {0, 0, 13, kMidPosition, 32, 0},
+     kLong,
+     100,
+     16384 - 250 * kMidPosition},
 };
 
 void addDecimation(std::vector<Case> &cases, const DecimationRow &r) {
@@ -203,16 +230,15 @@ void addSoftTrigger(std::vector<Case> &cases) {
                          escape(flat->raw.data());
                      }});
     cases.push_back({"soft_trigger_search/reference", label, kCandidates, [flat] {
-                         reference::softFindTriggerPoint(kMidPosition, kLevel, 0,
-                                                         flat->raw.data());
+                         reference::softFindTriggerPoint(kMidPosition, kLevel, 0, flat->raw.data());
                          escape(flat->raw.data());
                      }});
-    cases.push_back({"soft_trigger_search/limit", "memcpy of the searched entries", kCandidates,
-                     [flat] {
-                         copyLimit(flat->scratch.data(), flat->raw.data() + 5120,
-                                   sizeof(uint16_t) * static_cast<size_t>(kCandidates));
-                         escape(flat->scratch.data());
-                     }});
+    cases.push_back(
+        {"soft_trigger_search/limit", "memcpy of the searched entries", kCandidates, [flat] {
+             copyLimit(flat->scratch.data(), flat->raw.data() + 5120,
+                       sizeof(uint16_t) * static_cast<size_t>(kCandidates));
+             escape(flat->scratch.data());
+         }});
 
     auto b = make<Buffers>();
     b->raw = sineTrace(4, kLong, 77.7);
@@ -225,12 +251,11 @@ void addSoftTrigger(std::vector<Case> &cases) {
                          reference::softFindTriggerPointCopy(kMidPosition, 20000, b->raw.data());
                          escape(b->raw.data());
                      }});
-    cases.push_back({"soft_trigger_window/limit", "memcpy of the window's bytes", double(kRaw),
-                     [b] {
-                         copyLimit(b->raw.data(), b->raw.data() + 14880,
-                                   sizeof(uint16_t) * kRaw);
-                         escape(b->raw.data());
-                     }});
+    cases.push_back(
+        {"soft_trigger_window/limit", "memcpy of the window's bytes", double(kRaw), [b] {
+             copyLimit(b->raw.data(), b->raw.data() + 14880, sizeof(uint16_t) * kRaw);
+             escape(b->raw.data());
+         }});
 }
 
 // -------------------------------------------------------------------- read
@@ -260,12 +285,12 @@ void addRead(std::vector<Case> &cases) {
                          plain::clampRead(r->ch1.data(), r->ch2.data(), kLong);
                          escape(r->ch1.data());
                      }});
-    cases.push_back({"read_and_clamp_32k/limit", "memcpy of both channels' bytes", 2.0 * kLong,
-                     [r] {
-                         copyLimit(r->ch1.data(), r->source1.data(), sizeof(uint16_t) * kLong);
-                         copyLimit(r->ch2.data(), r->source2.data(), sizeof(uint16_t) * kLong);
-                         escape(r->ch1.data());
-                     }});
+    cases.push_back(
+        {"read_and_clamp_32k/limit", "memcpy of both channels' bytes", 2.0 * kLong, [r] {
+             copyLimit(r->ch1.data(), r->source1.data(), sizeof(uint16_t) * kLong);
+             copyLimit(r->ch2.data(), r->source2.data(), sizeof(uint16_t) * kLong);
+             escape(r->ch1.data());
+         }});
 }
 
 // ----------------------------------------------------------------- drawing
@@ -308,8 +333,8 @@ void addDrawing(std::vector<Case> &cases) {
                          }});
         // The plain rasteriser on the same lines, where the platform can
         // record them.
-        if (auto replay = plainReplay(
-                [s, draw](SdkDeviceContext recorder) { draw(*s, recorder); })) {
+        if (auto replay =
+                plainReplay([s, draw](SdkDeviceContext recorder) { draw(*s, recorder); })) {
             cases.push_back({row + "/reference", r.label, r.entries, replay});
         }
     }
@@ -328,22 +353,20 @@ void addFrame(std::vector<Case> &cases) {
     };
     auto f = make<Frame>();
     f->ch2.raw = sineTrace(2, kRaw, 53.9);
-    cases.push_back({"frame_3320/sdk", "whole frame: 2 ch x3320 sin(x)/x, decimate, grid, traces",
-                     2.0 * kLong, [f] {
-                         AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
-                         sdChannelDataBuffer(&acq, kSincMode, f->ch1.expanded.data(),
-                                             f->ch1.raw.data());
-                         sdChannelDataBuffer(&acq, kSincMode, f->ch2.expanded.data(),
-                                             f->ch2.raw.data());
-                         sdGetDisplayData(&acq, f->ch1.display.data(), f->ch1.expanded.data());
-                         sdGetDisplayData(&acq, f->ch2.display.data(), f->ch2.expanded.data());
-                         sdMainPanelDrawGrid(f->surface.dc(), &f->panel);
-                         sdDisplayData(f->surface.dc(), &f->panel, kTraceMode,
-                                       f->ch1.display.data(), &f->yellow);
-                         sdDisplayData(f->surface.dc(), &f->panel, kTraceMode,
-                                       f->ch2.display.data(), &f->cyan);
-                         escape(f->surface.pixels());
-                     }});
+    cases.push_back(
+        {"frame_3320/sdk", "whole frame: 2 ch x3320 sin(x)/x, decimate, grid, traces", 2.0 * kLong,
+         [f] {
+             AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
+             sdChannelDataBuffer(&acq, kSincMode, f->ch1.expanded.data(), f->ch1.raw.data());
+             sdChannelDataBuffer(&acq, kSincMode, f->ch2.expanded.data(), f->ch2.raw.data());
+             sdGetDisplayData(&acq, f->ch1.display.data(), f->ch1.expanded.data());
+             sdGetDisplayData(&acq, f->ch2.display.data(), f->ch2.expanded.data());
+             sdMainPanelDrawGrid(f->surface.dc(), &f->panel);
+             sdDisplayData(f->surface.dc(), &f->panel, kTraceMode, f->ch1.display.data(),
+                           &f->yellow);
+             sdDisplayData(f->surface.dc(), &f->panel, kTraceMode, f->ch2.display.data(), &f->cyan);
+             escape(f->surface.pixels());
+         }});
     // The same frame's processing alone (both channels expanded and
     // decimated), the library against the plain rules.
     const char *label = "frame's processing: 2 ch x3320 sin(x)/x and decimation";
@@ -360,8 +383,7 @@ void addFrame(std::vector<Case> &cases) {
                          const AcquisitionSettings acq{0, 2, 0, kMidPosition, 10, 0};
                          for (Buffers *ch : {&f->ch1, &f->ch2}) {
                              reference::interpolateRecord(kSincMode, 3320, ch->expanded.data(),
-                                                          ch->raw.data(), acq,
-                                                          ch->referenceTable);
+                                                          ch->raw.data(), acq, ch->referenceTable);
                              reference::decimateRecord(acq.TimeBase, acq.TriggerPosition,
                                                        ch->display.data(), ch->expanded.data(),
                                                        acq.RecordLength);

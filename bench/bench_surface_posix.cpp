@@ -71,8 +71,7 @@ std::function<void()> plainReplay(const std::function<void(SdkDeviceContext)> &d
         kPanelWidth, kPanelHeight, std::vector<uint32_t>(size_t{kPanelWidth} * kPanelHeight)});
     return [lines, raster] {
         for (const Line &l : *lines)
-            reference::drawLine(*raster, l.style, l.color, true, 0xFFFFFF, l.x0, l.y0, l.x1,
-                                l.y1);
+            reference::drawLine(*raster, l.style, l.color, true, 0xFFFFFF, l.x0, l.y0, l.x1, l.y1);
     };
 }
 

@@ -61,11 +61,12 @@ int main(int argc, char **argv) {
     for (const bench::Case &c : cases) {
         if (c.name.find(filter) == std::string::npos) continue;
         const double ns = measure(c);
-        std::printf("%s    {\"name\": %s, \"run_name\": %s, \"run_type\": \"aggregate\", \"aggregate_name\": "
+        std::printf("%s    {\"name\": %s, \"run_name\": %s, \"run_type\": \"aggregate\", "
+                    "\"aggregate_name\": "
                     "\"median\", \"real_time\": %.3f, \"time_unit\": \"ns\", \"entries\": %.1f, "
                     "\"label\": %s}",
-                    first ? "" : ",\n", quoted(c.name + "_median").c_str(), quoted(c.name).c_str(), ns, c.entries,
-                    quoted(c.label).c_str());
+                    first ? "" : ",\n", quoted(c.name + "_median").c_str(), quoted(c.name).c_str(),
+                    ns, c.entries, quoted(c.label).c_str());
         std::fflush(stdout);
         first = false;
     }

@@ -30,16 +30,16 @@ struct Spans {
     int firstColumn; // of span 0; the others start at column 1
 
     Spans(const uint16_t *raw, long first, long spans, int gapLength, int firstColumnOfSpan0)
-        : count(std::min<long>(spans, kMaxSpans)), gap(gapLength),
-          firstColumn(firstColumnOfSpan0) {
+        : count(std::min<long>(spans, kMaxSpans)), gap(gapLength), firstColumn(firstColumnOfSpan0) {
         for (long i = 0; i < count; ++i)
             for (int t = 0; t < kTaps; ++t)
                 taps[i][t] = raw[first + i + t - 10];
     }
     int begin(long i) const { return i == 0 ? firstColumn : 1; }
     // Output of span i, column u.
-    long at(long i, int u) const { return i == 0 ? u - firstColumn : (gap - firstColumn + 1) +
-                                                                       (i - 1) * gap + u - 1; }
+    long at(long i, int u) const {
+        return i == 0 ? u - firstColumn : (gap - firstColumn + 1) + (i - 1) * gap + u - 1;
+    }
 };
 
 void sumScalar(uint16_t *out, const double *taps, int uBegin, int uEnd, Columns c) {
@@ -98,8 +98,7 @@ void blockSse2(uint16_t *o, const double *taps, Columns c, int u) {
     }
 }
 
-__attribute__((target("avx2"))) void blockAvx2(uint16_t *o, const double *taps, Columns c,
-                                               int u) {
+__attribute__((target("avx2"))) void blockAvx2(uint16_t *o, const double *taps, Columns c, int u) {
     __m256d a[kVectors];
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v)

@@ -150,13 +150,11 @@ __attribute__((target("avx2"))) inline uint16_t horizontalMin(__m256i m) {
 __attribute__((target("avx2"))) inline uint16_t horizontalMax(__m256i m) {
     const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
     const __m128i ones = _mm_set1_epi16(-1);
-    return static_cast<uint16_t>(
-        ~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(half, ones))));
+    return static_cast<uint16_t>(~_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(half, ones))));
 }
 
 template <int E>
-__attribute__((target("avx2"))) void reduceColumnsAvx2(const uint16_t *window,
-                                                       uint16_t *display) {
+__attribute__((target("avx2"))) void reduceColumnsAvx2(const uint16_t *window, uint16_t *display) {
     using Cover = ColumnCover<E, 16>;
     for (int k = 0; k < kColumns; ++k) {
         const uint16_t *column = window + k * E;
@@ -176,8 +174,8 @@ __attribute__((target("avx2"))) void reduceColumnsAvx2(const uint16_t *window,
         const __m256i highAll = _mm256_set1_epi16(static_cast<int16_t>(highCode));
         int first = 0;
         for (int v = 0; v < Cover::kVectors; ++v) {
-            const unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(
-                _mm256_or_si256(_mm256_cmpeq_epi16(x[v], lowAll), _mm256_cmpeq_epi16(x[v], highAll))));
+            const unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(
+                _mm256_cmpeq_epi16(x[v], lowAll), _mm256_cmpeq_epi16(x[v], highAll))));
             if (hits != 0) {
                 first = Cover::offset(v) + __builtin_ctz(hits) / 2;
                 break;

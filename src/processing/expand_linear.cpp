@@ -7,12 +7,12 @@
 // Consecutive segments start at most ceil(R) entries apart, so each run of
 // segments covers one unbroken stretch of work entries (a gap, should rounding
 // ever leave one, is cleared as it is passed); only the entries outside the
-// two stretches are cleared. Small ratios make many short
-// segments: their slopes (w - v) / R, which depend only on w - v, are then
-// divided once per difference of codes, into a table, instead of once per
-// segment. The whole kernel is compiled for AVX-512, AVX2 and the baseline:
-// the ramps of the long segments run across the vector lanes, and on AVX2 and
-// above four two-entry segments are made at once.
+// two stretches are cleared. Small ratios make many short segments: their
+// slopes (w - v) / R, which depend only on w - v, are then divided once per
+// difference of codes, into a table, instead of once per segment. The whole
+// kernel is compiled for AVX-512, AVX2 and the baseline: the ramps of the long
+// segments run across the vector lanes, and on AVX2 and above four two-entry
+// segments are made at once.
 #include "processing/expansion_layout.h"
 
 #include <cstring>
@@ -123,15 +123,15 @@ __attribute__((target("avx2"))) inline void writeRampAvx2(uint16_t *first, int c
 
 // The same on AVX-512, 16 entries a step, packed as on AVX2 (see
 // eightRampEntries), the 128-bit halves put back in order.
-__attribute__((target("avx512f"))) inline void sixteenRampEntries(uint16_t *out, __m512d ja,
-                                                                  __m512d jb, __m512d v,
-                                                                  __m512d g) {
+__attribute__((target("avx512f"))) inline void
+sixteenRampEntries(uint16_t *out, __m512d ja, __m512d jb, __m512d v, __m512d g) {
     // The zero-masked conversion, the same instruction with every lane kept:
     // the plain one leaves GCC 12 warning of its own undefined placeholder.
     constexpr __mmask8 kAll = 0xFF;
     const __m256i a = _mm512_maskz_cvttpd_epi32(kAll, _mm512_add_pd(v, _mm512_mul_pd(ja, g)));
     const __m256i b = _mm512_maskz_cvttpd_epi32(kAll, _mm512_add_pd(v, _mm512_mul_pd(jb, g)));
-    const __m256i codes = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i codes =
+        _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), codes);
 }
 
@@ -159,8 +159,8 @@ __attribute__((target("avx512f"))) inline void writeRampAvx512(uint16_t *first, 
     }
     if (n < count) {
         const int last = count - 16;
-        sixteenRampEntries(first + last, rampLanes8(j0, dj, last), rampLanes8(j0, dj, last + 8),
-                           vv, gg);
+        sixteenRampEntries(first + last, rampLanes8(j0, dj, last), rampLanes8(j0, dj, last + 8), vv,
+                           gg);
     }
 }
 #endif
@@ -195,7 +195,7 @@ inline __attribute__((always_inline)) void forwardSegment(const WorkWindow &work
     const long jEnd = std::min<long>(length, work.hi() - start);
     if (jBegin >= jEnd) return;
     writeRamp<kUnit>(work.at(static_cast<int>(start + jBegin)), static_cast<int>(jEnd - jBegin),
-              static_cast<int>(jBegin), +1, v, g);
+                     static_cast<int>(jBegin), +1, v, g);
 }
 
 // Backward segment: work entries start - j for j in [0, length), written in
@@ -208,7 +208,7 @@ inline __attribute__((always_inline)) void backwardSegment(const WorkWindow &wor
     const long jEnd = std::min<long>(length, start - work.lo() + 1);
     if (jBegin >= jEnd) return;
     writeRamp<kUnit>(work.at(static_cast<int>(start - (jEnd - 1))), static_cast<int>(jEnd - jBegin),
-              static_cast<int>(jEnd - 1), -1, v, g);
+                     static_cast<int>(jEnd - 1), -1, v, g);
 }
 
 // Ratios of 2 or less make segments of two entries: inside the window such
@@ -245,8 +245,8 @@ __attribute__((target("avx2"))) inline __m128i fourSegmentOffsets(long i, double
 __attribute__((target("avx2"))) inline void fourSegmentCodes(__m128i v, __m128i w, double ratio,
                                                              __m128i &first, __m128i &second) {
     const __m256d vd = _mm256_cvtepi32_pd(v);
-    const __m256d slope = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(w, v)),
-                                        _mm256_set1_pd(ratio));
+    const __m256d slope =
+        _mm256_div_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(w, v)), _mm256_set1_pd(ratio));
     first = _mm256_cvttpd_epi32(_mm256_add_pd(vd, _mm256_mul_pd(_mm256_setzero_pd(), slope)));
     second = _mm256_cvttpd_epi32(_mm256_add_pd(vd, _mm256_mul_pd(_mm256_set1_pd(1.0), slope)));
 }
@@ -280,7 +280,8 @@ __attribute__((target("avx2"))) inline void forwardFourPairs(const ExpansionGeom
                      first, second);
     FourSegments s;
     s.starts = _mm_add_epi32(_mm_set1_epi32(g.q), fourSegmentOffsets(i, ratio));
-    s.pairs = _mm_packus_epi32(_mm_unpacklo_epi32(first, second), _mm_unpackhi_epi32(first, second));
+    s.pairs =
+        _mm_packus_epi32(_mm_unpacklo_epi32(first, second), _mm_unpackhi_epi32(first, second));
     storeFourPairs(work, s);
 }
 
@@ -295,14 +296,15 @@ __attribute__((target("avx2"))) inline void backwardFourPairs(const ExpansionGeo
     FourSegments s;
     s.starts = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(g.q), fourSegmentOffsets(i, ratio)),
                              _mm_set1_epi32(1));
-    s.pairs = _mm_packus_epi32(_mm_unpacklo_epi32(second, first), _mm_unpackhi_epi32(second, first));
+    s.pairs =
+        _mm_packus_epi32(_mm_unpacklo_epi32(second, first), _mm_unpackhi_epi32(second, first));
     storeFourPairs(work, s);
 }
 #endif
 
 template <VectorUnit kUnit>
-inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeometry &g,
-                                                           double ratio, const uint16_t *raw,
+inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeometry &g, double ratio,
+                                                           const uint16_t *raw,
                                                            const WorkWindow &work) {
     const int length = segmentLength(ratio);
     const double segments = static_cast<double>(g.n - g.q) / ratio;

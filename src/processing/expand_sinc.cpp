@@ -84,7 +84,8 @@ void sumBlockBaseline(uint16_t *out, const double *taps, Coefficients c, int u0)
     }
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; v += 4) {
-        const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(acc[v]), _mm_cvttpd_epi32(acc[v + 1]));
+        const __m128i lo =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(acc[v]), _mm_cvttpd_epi32(acc[v + 1]));
         const __m128i hi =
             _mm_unpacklo_epi64(_mm_cvttpd_epi32(acc[v + 2]), _mm_cvttpd_epi32(acc[v + 3]));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * v), low16(lo, hi));
@@ -92,8 +93,8 @@ void sumBlockBaseline(uint16_t *out, const double *taps, Coefficients c, int u0)
 }
 
 template <int kVectors>
-__attribute__((target("avx2"))) void sumBlockAvx2(uint16_t *out, const double *taps,
-                                                  Coefficients c, int u0) {
+__attribute__((target("avx2"))) void sumBlockAvx2(uint16_t *out, const double *taps, Coefficients c,
+                                                  int u0) {
     __m256d acc[kVectors];
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v)

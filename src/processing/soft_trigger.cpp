@@ -78,9 +78,9 @@ int findCrossingSse2(const uint16_t *record, int first, int end, uint16_t level,
         const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(lo, x), _mm_cmpgt_epi16(x, hi));
         const __m128i before = load8(record + i - kNeighbourDistance);
         const __m128i after = load8(record + i + kNeighbourDistance);
-        const __m128i sides = rising
-                                  ? _mm_and_si128(_mm_cmpgt_epi16(l, before), _mm_cmpgt_epi16(after, l))
-                                  : _mm_and_si128(_mm_cmpgt_epi16(before, l), _mm_cmpgt_epi16(l, after));
+        const __m128i sides =
+            rising ? _mm_and_si128(_mm_cmpgt_epi16(l, before), _mm_cmpgt_epi16(after, l))
+                   : _mm_and_si128(_mm_cmpgt_epi16(before, l), _mm_cmpgt_epi16(l, after));
         const int hits = _mm_movemask_epi8(_mm_andnot_si128(outside, sides));
         if (hits != 0) return i + __builtin_ctz(static_cast<unsigned>(hits)) / 2;
     }

@@ -77,9 +77,9 @@ TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioA
 // 1, around the two-entry segments (1 to 2) and the vector widths, and the
 // table's largest; the kernels' fast paths must not depend on the table.
 TEST_F(ProcessingDifferential, InterpolationMatchesReferenceAtRatiosOffTheTable) {
-    constexpr double kOffTable[] = {0.125,     0.5,  0.999, 1.0, 1.0000001, 1.5,  1.9999999,
-                                    2.0,       2.01, 3.999, 4.0, 7.5,       8.0,  9.0,
-                                    16.000001, 17.3, 100.5, 4999.0};
+    constexpr double kOffTable[] = {0.125,     0.5, 0.999,     1.0,   1.0000001, 1.5,
+                                    1.9999999, 2.0, 2.01,      3.999, 4.0,       7.5,
+                                    8.0,       9.0, 16.000001, 17.3,  100.5,     4999.0};
     reference::SincTable table;
     uint32_t seed = 3000;
     for (uint16_t kernel : kKernels) {
@@ -127,8 +127,7 @@ TEST_F(ProcessingDifferential, DecimationMatchesReference) {
                 SCOPED_TRACE(testing::Message() << "length " << recordLength << " time base "
                                                 << timeBase << " position " << position);
                 const size_t length = recordLength == 10 ? 10240 : 32768;
-                Record record =
-                    seed % 2 ? randomTrace(seed, length) : sparseSpikes(seed, length);
+                Record record = seed % 2 ? randomTrace(seed, length) : sparseSpikes(seed, length);
                 ++seed;
                 // Codes a sin(x)/x overshoot leaves: above 255 and wrapped below 0.
                 record[seed % 1000] = 65535;
@@ -139,8 +138,8 @@ TEST_F(ProcessingDifferential, DecimationMatchesReference) {
                 for (VectorUnit unit : availableUnits()) {
                     SCOPED_TRACE(unitName(unit));
                     Record fast(500);
-                    sdk::processing::DecimateRecord(timeBase, position, fast.data(),
-                                                    record.data(), recordLength, unit);
+                    sdk::processing::DecimateRecord(timeBase, position, fast.data(), record.data(),
+                                                    recordLength, unit);
                     ASSERT_TRUE(sameRecord(fast, expected));
                 }
             }
@@ -167,7 +166,7 @@ TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
                     SCOPED_TRACE(unitName(unit));
                     Record fast = record;
                     EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, level, slope,
-                                                                     fast.data(), unit),
+                                                                    fast.data(), unit),
                               want);
                     ASSERT_TRUE(sameRecord(fast, expected));
                 }
@@ -190,8 +189,8 @@ TEST_F(ProcessingDifferential, SoftTriggerFindsTheOneCrossingAnywhereInTheSearch
         for (int at : {first, first + 1, first + 15, first + 16, first + 17, end - 17, end - 16,
                        end - 9, end - 8, end - 2, end - 1, end, -1}) {
             for (uint16_t slope : {0, 1}) {
-                SCOPED_TRACE(testing::Message()
-                             << "percent " << percent << " crossing at " << at << " slope " << slope);
+                SCOPED_TRACE(testing::Message() << "percent " << percent << " crossing at " << at
+                                                << " slope " << slope);
                 Record record(32768, kL);
                 if (at >= 0) {
                     const int low = kL - 20, high = kL + 20;
@@ -206,7 +205,7 @@ TEST_F(ProcessingDifferential, SoftTriggerFindsTheOneCrossingAnywhereInTheSearch
                     SCOPED_TRACE(unitName(unit));
                     Record fast = record;
                     EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, kLevel, slope,
-                                                                     fast.data(), unit),
+                                                                    fast.data(), unit),
                               want);
                     ASSERT_TRUE(sameRecord(fast, expected));
                 }
