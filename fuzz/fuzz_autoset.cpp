@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Instrument instrument;
     instrument.channel[0] = ChannelSignal::from(in);
     instrument.channel[1] = ChannelSignal::from(in);
+    // Mostly whole reads; now and then none, or part of a record.
     instrument.delivery =
         in.ConsumeIntegralInRange<uint8_t>(0, 5) > 3 ? in.ConsumeIntegralInRange<uint8_t>(1, 2) : 0;
     instrument.part = in.ConsumeIntegralInRange<uint32_t>(0, SDK_RECORD_32K);
