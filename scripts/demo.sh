@@ -12,5 +12,13 @@ build_dir=${SDK_DEMO_BUILD_DIR:-build/release}
 cmake --preset release -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --target demo
 picture="$build_dir/scope.png"
-"$build_dir/bin/scope-demo" --output "$picture" "$@"
+# The demo takes the last --output it is given: report that one.
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+    case "${args[i]}" in
+    --output) picture=${args[i + 1]:-$picture} ;;
+    --help | -h) exec "$build_dir/bin/scope-demo" --help ;;
+    esac
+done
+"$build_dir/bin/scope-demo" --output "$build_dir/scope.png" "$@"
 echo "The screen of the simulated oscilloscope: $(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")"
