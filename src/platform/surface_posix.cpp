@@ -77,27 +77,26 @@ uintptr_t SdkSurface::selectObject(uintptr_t object) noexcept {
     return displaced;
 }
 
-void SdkSurface::moveTo(int32_t x, int32_t y) noexcept {
+// MoveToEx and LineTo both end at their point, which becomes the current
+// position.
+void SdkSurface::movePositionTo(int32_t kind, int32_t x, int32_t y) noexcept {
     x_ = x;
     y_ = y;
     SdkSurfaceOp op{};
-    op.kind = SDK_SURFACE_MOVE_TO;
+    op.kind = kind;
     op.x = x;
     op.y = y;
     op.result = 1;
     record(op);
 }
 
+void SdkSurface::moveTo(int32_t x, int32_t y) noexcept {
+    movePositionTo(SDK_SURFACE_MOVE_TO, x, y);
+}
+
 void SdkSurface::lineTo(int32_t x, int32_t y) noexcept {
     if (canvas_) canvas_->drawLine(lineStyle_, x_, y_, x, y);
-    x_ = x;
-    y_ = y;
-    SdkSurfaceOp op{};
-    op.kind = SDK_SURFACE_LINE_TO;
-    op.x = x;
-    op.y = y;
-    op.result = 1;
-    record(op);
+    movePositionTo(SDK_SURFACE_LINE_TO, x, y);
 }
 
 // The stock pen is never deleted (and deleting it succeeds, as in GDI); the

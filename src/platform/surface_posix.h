@@ -42,6 +42,7 @@ struct SdkSurface {
 
     const Pen *findPen(uintptr_t handle) const;
     void record(const SdkSurfaceOp &op) noexcept;
+    void movePositionTo(int32_t kind, int32_t x, int32_t y) noexcept;
     void updateLineStyle();
 
     bool recording_;
