@@ -149,6 +149,21 @@ TEST_F(ProcessingDifferential, DecimationMatchesReference) {
 
 // Records with a ramp crossing somewhere in the search range, so that the
 // search finds something in most cases.
+// The search on every vector unit gives the reference's result and leaves the
+// record as the reference does; *want receives the reference's result.
+void expectSearchMatchesReference(uint16_t percent, uint16_t level, uint16_t slope,
+                                  const Record &record, uint16_t *want) {
+    Record expected = record;
+    *want = reference::softFindTriggerPoint(percent, level, slope, expected.data());
+    for (VectorUnit unit : availableUnits()) {
+        SCOPED_TRACE(unitName(unit));
+        Record fast = record;
+        EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, level, slope, fast.data(), unit),
+                  *want);
+        ASSERT_TRUE(sameRecord(fast, expected));
+    }
+}
+
 TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
     uint32_t seed = 500;
     for (uint16_t percent : {0, 1, 5, 50, 76, 77, 99, 100, 101}) {
@@ -158,18 +173,9 @@ TEST_F(ProcessingDifferential, SoftTriggerMatchesReference) {
             for (uint16_t level : {0, 60, 127, 155, 250, 256, 300}) {
                 SCOPED_TRACE(testing::Message()
                              << "percent " << percent << " slope " << slope << " level " << level);
-                const Record record = randomTrace(seed++, 32768);
-                Record expected = record;
-                const uint16_t want =
-                    reference::softFindTriggerPoint(percent, level, slope, expected.data());
-                for (VectorUnit unit : availableUnits()) {
-                    SCOPED_TRACE(unitName(unit));
-                    Record fast = record;
-                    EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, level, slope,
-                                                                    fast.data(), unit),
-                              want);
-                    ASSERT_TRUE(sameRecord(fast, expected));
-                }
+                uint16_t want = 0;
+                expectSearchMatchesReference(percent, level, slope, randomTrace(seed++, 32768),
+                                             &want);
             }
         }
     }
@@ -197,18 +203,9 @@ TEST_F(ProcessingDifferential, SoftTriggerFindsTheOneCrossingAnywhereInTheSearch
                     record[at - 40] = static_cast<uint16_t>(slope == 0 ? low : high);
                     record[at + 40] = static_cast<uint16_t>(slope == 0 ? high : low);
                 }
-                Record expected = record;
-                const uint16_t want =
-                    reference::softFindTriggerPoint(percent, kLevel, slope, expected.data());
+                uint16_t want = 0;
+                expectSearchMatchesReference(percent, kLevel, slope, record, &want);
                 EXPECT_EQ(want, at >= 0 && at < end ? at : pre);
-                for (VectorUnit unit : availableUnits()) {
-                    SCOPED_TRACE(unitName(unit));
-                    Record fast = record;
-                    EXPECT_EQ(sdk::processing::SoftFindTriggerPoint(percent, kLevel, slope,
-                                                                    fast.data(), unit),
-                              want);
-                    ASSERT_TRUE(sameRecord(fast, expected));
-                }
             }
         }
     }
