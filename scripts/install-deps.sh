@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies on Debian when any is missing:
-# compilers and CMake (clang with its sanitizer and libFuzzer runtimes),
-# GoogleTest (the system package natively, its sources for the Windows build),
-# libpng, valgrind, mingw-w64 for i686, and Wine for 32-bit programs (which
-# needs the i386 architecture).
+# compilers and CMake (clang with its sanitizer and libFuzzer runtimes, lld and
+# llvm-dlltool for the Microsoft-toolchain import libraries), GoogleTest (the
+# system package natively, its sources for the Windows builds), libpng, MPFR,
+# valgrind, mingw-w64 for i686 and x86_64, Wine for 32- and 64-bit programs
+# (32-bit needs the i386 architecture), Boost and nlohmann-json for the viewer,
+# Chromium for the browser tests, numpy and matplotlib for the Python package.
 set -euo pipefail
 packages=(build-essential cmake ninja-build python3 pkg-config libgtest-dev googletest
           libbenchmark-dev libpng-dev libsamplerate0-dev clang libclang-rt-14-dev valgrind doxygen
-          g++-mingw-w64-i686 wine wine32:i386)
+          clang-format lld llvm libmpfr-dev
+          g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
+          libboost-dev nlohmann-json3-dev chromium
+          python3-venv python3-pip python3-setuptools python3-numpy python3-matplotlib)
 missing=()
+# Node.js and npm drive the browser tests; the machine's own Node.js (with its npm) is kept.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
