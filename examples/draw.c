@@ -167,7 +167,10 @@ int main(int argc, char **argv) {
     const char *path = argc > 1 ? argv[1] : "screen.png";
 #endif
     /* Starting point: auto sweep, 10K records; autoset sets the rest. */
-    struct Setup s = {0, {0, 2, 12, 50, 10, 0}, {0, 0, 0, 0, 0}, {128, 128, 128, 128, 128},
+    struct Setup s = {0,
+                      {0, 2, 12, 50, 10, 0},
+                      {0, 0, 0, 0, 0},
+                      {128, 128, 128, 128, 128},
                       {0, 0, 0, 0, 0, 0, 0, 0, 0}};
     double timePerDivision = 0.0;
 
@@ -188,8 +191,8 @@ int main(int argc, char **argv) {
     }
     sdDisplaySampling(1, 1, s.acq.TriggerSource, s.acq.TimeBase, 0, &timePerDivision);
     printf("autoset: ch1 range %u, ch2 range %u, time base %u (%g s/div)\n",
-           (unsigned)s.autoset.Ch1Voltage, (unsigned)s.autoset.Ch2Voltage,
-           (unsigned)s.acq.TimeBase, timePerDivision);
+           (unsigned)s.autoset.Ch1Voltage, (unsigned)s.autoset.Ch2Voltage, (unsigned)s.acq.TimeBase,
+           timePerDivision);
     printf("wrote %s (%d x %d)\n", path, WIDTH, HEIGHT);
     return 0;
 }

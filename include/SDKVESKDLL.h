@@ -49,9 +49,9 @@
 
 /** @name Version of this header and the library it belongs to
  *  @{ */
-#define SDKVESKDLL_VERSION_MAJOR 1         /**< raised by changes that break callers */
-#define SDKVESKDLL_VERSION_MINOR 0         /**< raised by additions */
-#define SDKVESKDLL_VERSION_PATCH 0         /**< raised by fixes */
+#define SDKVESKDLL_VERSION_MAJOR 1        /**< raised by changes that break callers */
+#define SDKVESKDLL_VERSION_MINOR 0        /**< raised by additions */
+#define SDKVESKDLL_VERSION_PATCH 0        /**< raised by fixes */
 #define SDKVESKDLL_VERSION_STRING "1.0.0" /**< MAJOR.MINOR.PATCH as text */
 /** @} */
 
@@ -115,9 +115,9 @@ typedef struct SdkSurface *SdkDeviceContext;
  * writes several fields.
  */
 typedef struct AcquisitionSettings {
-    uint16_t TriggerSource;    /**< 0 channel 1, 1 channel 2; 2 is told apart by the rate rules (no dual-channel rate) */
-    uint16_t ChannelMode;      /**< 2 both channels; alternate mode writes 0, 2 or 3 */
-    uint16_t TimeBase;         /**< 0 (4 ns/div) .. 24 (0.4 s/div); above 24: each routine's default */
+    uint16_t TriggerSource; /**< 0 channel 1, 1 channel 2; 2: no dual-channel rate */
+    uint16_t ChannelMode;   /**< 2 both channels; alternate mode writes 0, 2 or 3 */
+    uint16_t TimeBase;      /**< 0 (4 ns/div) .. 24 (0.4 s/div); above 24: each routine's default */
     uint16_t TriggerPosition;  /**< horizontal trigger position, percent of the record, 0..100 */
     uint16_t RecordLength;     /**< 10 = 10240 samples per channel, any other value = 32768 */
     uint16_t AlternateTrigger; /**< 1 = alternate trigger mode; any other value off */
@@ -127,14 +127,14 @@ typedef struct AcquisitionSettings {
 typedef struct TriggerSettings {
     uint16_t Ch1Filter;     /**< filter code of channel 1, sent by sdSetFilt() */
     uint16_t Ch2Filter;     /**< filter code of channel 2, sent by sdSetFilt() */
-    uint16_t TriggerFilter; /**< filter code of the trigger; also the last argument of sdSetTriggerAndSampleRate() */
+    uint16_t TriggerFilter; /**< trigger filter; also sent by sdSetTriggerAndSampleRate() */
     uint16_t TriggerSweep;  /**< sweep mode of the poll cycle: 0 auto, 1 normal, 2 single */
-    uint16_t TriggerSlope;  /**< trigger slope code, the second argument of sdSetTriggerAndSampleRate() */
+    uint16_t TriggerSlope;  /**< slope code, sent by sdSetTriggerAndSampleRate() */
 } TriggerSettings;
 
 /** Vertical positions and trigger levels, handed whole to the driver. */
 typedef struct OffsetSettings {
-    uint16_t Ch1Position;     /**< vertical position of channel 1; roll mode draws a grounded channel 1 at 256 - Ch1Position */
+    uint16_t Ch1Position;     /**< vertical position of channel 1; roll mode: 256 - Ch1Position */
     uint16_t Ch2Position;     /**< vertical position of channel 2; roll mode: 256 - Ch2Position */
     uint16_t Ch1TriggerLevel; /**< trigger level on channel 1 */
     uint16_t Ch2TriggerLevel; /**< trigger level on channel 2 */
@@ -172,9 +172,9 @@ typedef struct TraceColor {
 /** Autoset's inputs and its choice (see sdAutoset()). */
 typedef struct AutosetSettings {
     uint16_t Reserved;    /**< not used by the library */
-    uint16_t Ch1Voltage;  /**< out: voltage-range code chosen for channel 1 (6 when it has no signal) */
+    uint16_t Ch1Voltage;  /**< out: channel 1's voltage-range code (6: no signal) */
     uint16_t Ch2Voltage;  /**< out: voltage-range code chosen for channel 2 */
-    uint16_t Ch1TimeBase; /**< out: time-base setting chosen for channel 1 (12 when it has no signal) */
+    uint16_t Ch1TimeBase; /**< out: channel 1's time-base setting (12: no signal) */
     uint16_t Ch2TimeBase; /**< out: time-base setting chosen for channel 2 */
     uint16_t Ch1InGND;    /**< in: non-zero when channel 1 is grounded */
     uint16_t Ch2InGND;    /**< in: non-zero when channel 2 is grounded */
@@ -311,8 +311,7 @@ SDK_EXPORT uint16_t SDK_CALL sdSetTriggerAndSampleRate(uint32_t dev, uint16_t sl
  */
 SDK_EXPORT uint16_t SDK_CALL sdSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage,
                                                      uint16_t ch2Voltage, uint16_t ch1Coupling,
-                                                     uint16_t ch2Coupling,
-                                                     uint16_t triggerSource);
+                                                     uint16_t ch2Coupling, uint16_t triggerSource);
 
 /**
  * Sends the filter codes Ch1Filter, Ch2Filter and TriggerFilter, in that order.
@@ -333,9 +332,9 @@ SDK_EXPORT uint16_t SDK_CALL sdSetFilt(uint32_t dev, TriggerSettings *trigger);
  * @param offsetExtra   a value of the application's, forwarded unexamined.
  * @return the driver's result.
  */
-SDK_EXPORT uint16_t SDK_CALL sdSetOffset(uint32_t dev, OffsetSettings *offsets,
-                                         uint16_t ch1Voltage, uint16_t ch2Voltage,
-                                         uint16_t triggerSource, uint32_t offsetExtra);
+SDK_EXPORT uint16_t SDK_CALL sdSetOffset(uint32_t dev, OffsetSettings *offsets, uint16_t ch1Voltage,
+                                         uint16_t ch2Voltage, uint16_t triggerSource,
+                                         uint32_t offsetExtra);
 
 /**
  * Starts a capture.
@@ -458,8 +457,7 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
                                              OffsetSettings *offsets, RollTiming *timing,
                                              uint32_t unused1, uint32_t unused2, uint16_t *ch1,
                                              uint16_t *ch2, uint16_t *ch1Roll, uint16_t *ch2Roll,
-                                             uint32_t unused3, uint8_t ch1InGND,
-                                             uint8_t ch2InGND);
+                                             uint32_t unused3, uint8_t ch1InGND, uint8_t ch2InGND);
 
 /** @} */
 
@@ -614,9 +612,8 @@ SDK_EXPORT uint16_t SDK_CALL sdMainPanelDrawGrid(SdkDeviceContext dc, PanelRect 
  * @param color    read only: the pen colour, low 8 bits of each component.
  * @return always 1.
  */
-SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel,
-                                           uint16_t drawMode, uint16_t *display,
-                                           TraceColor *color);
+SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel, uint16_t drawMode,
+                                           uint16_t *display, TraceColor *color);
 
 /**
  * Draws channel 1 (across) against channel 2 (up) in light cyan 0xFAFA64:
@@ -631,8 +628,7 @@ SDK_EXPORT uint16_t SDK_CALL sdDisplayData(SdkDeviceContext dc, PanelRect *panel
  * @return always 1.
  */
 SDK_EXPORT uint16_t SDK_CALL sdDisplayDataXYMode(SdkDeviceContext dc, PanelRect *panel,
-                                                 uint16_t drawMode, uint16_t *ch1,
-                                                 uint16_t *ch2);
+                                                 uint16_t drawMode, uint16_t *ch1, uint16_t *ch2);
 
 /**
  * The time per division and the sample rate of a time base, from a fixed
@@ -722,8 +718,7 @@ typedef uint16_t(SDK_CALL *PFN_sdSetTriggerAndSampleRate)(uint32_t dev, uint16_t
                                                           uint16_t triggerFilter);
 /** Type of sdSetVoltageAndCoupling(). */
 typedef uint16_t(SDK_CALL *PFN_sdSetVoltageAndCoupling)(uint32_t dev, uint16_t ch1Voltage,
-                                                        uint16_t ch2Voltage,
-                                                        uint16_t ch1Coupling,
+                                                        uint16_t ch2Voltage, uint16_t ch1Coupling,
                                                         uint16_t ch2Coupling,
                                                         uint16_t triggerSource);
 /** Type of sdSetFilt(). */
@@ -739,25 +734,23 @@ typedef uint16_t(SDK_CALL *PFN_sdForceTrigger)(uint32_t dev);
 /** Type of sdTriggerEnabled(). */
 typedef uint16_t(SDK_CALL *PFN_sdTriggerEnabled)(uint32_t dev);
 /** Type of sdGetData(). */
-typedef uint16_t(SDK_CALL *PFN_sdGetData)(uint32_t dev, uint16_t ch1Voltage,
-                                          uint16_t ch2Voltage, uint16_t *ch1, uint16_t *ch2,
-                                          AcquisitionSettings *acq, TriggerSettings *trigger,
-                                          OffsetSettings *offsets, uint32_t offsetExtra,
-                                          uint16_t singleArmed);
+typedef uint16_t(SDK_CALL *PFN_sdGetData)(uint32_t dev, uint16_t ch1Voltage, uint16_t ch2Voltage,
+                                          uint16_t *ch1, uint16_t *ch2, AcquisitionSettings *acq,
+                                          TriggerSettings *trigger, OffsetSettings *offsets,
+                                          uint32_t offsetExtra, uint16_t singleArmed);
 /** Type of sdGetDataSleep(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetDataSleep)(AcquisitionSettings *acq);
 /** Type of sdGetScrollData(). */
 typedef uint16_t(SDK_CALL *PFN_sdGetScrollData)(uint32_t dev, AcquisitionSettings *acq,
                                                 OffsetSettings *offsets, RollTiming *timing,
-                                                uint32_t unused1, uint32_t unused2,
-                                                uint16_t *ch1, uint16_t *ch2,
-                                                uint16_t *ch1Roll, uint16_t *ch2Roll,
+                                                uint32_t unused1, uint32_t unused2, uint16_t *ch1,
+                                                uint16_t *ch2, uint16_t *ch1Roll, uint16_t *ch2Roll,
                                                 uint32_t unused3, uint8_t ch1InGND,
                                                 uint8_t ch2InGND);
 /** Type of sdChannelDataBuffer(). */
 typedef uint16_t(SDK_CALL *PFN_sdChannelDataBuffer)(AcquisitionSettings *acq,
-                                                    uint16_t interpolationMode,
-                                                    uint16_t *expanded, uint16_t *raw);
+                                                    uint16_t interpolationMode, uint16_t *expanded,
+                                                    uint16_t *raw);
 /** Type of sdChannelInGND(). */
 typedef uint16_t(SDK_CALL *PFN_sdChannelInGND)(uint16_t level, uint16_t *buffer);
 /** Type of sdGetDisplayData(). */
@@ -768,8 +761,7 @@ typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPoint)(uint16_t percent, uint16_
                                                        uint16_t level, uint16_t slope,
                                                        uint16_t *record);
 /** Type of sdSoftFindTriggerPointCopy(). */
-typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPointCopy)(uint16_t percent,
-                                                           uint16_t triggerIndex,
+typedef uint16_t(SDK_CALL *PFN_sdSoftFindTriggerPointCopy)(uint16_t percent, uint16_t triggerIndex,
                                                            uint16_t *record);
 /** Type of sdMainPanelDrawGrid(). */
 typedef uint16_t(SDK_CALL *PFN_sdMainPanelDrawGrid)(SdkDeviceContext dc, PanelRect *panel);

@@ -11,7 +11,7 @@
 namespace demo {
 
 class Canvas {
-public:
+  public:
     // A black canvas; dotted lines get black gaps. valid() is false when the
     // drawing target cannot be had.
     Canvas(int width, int height);
@@ -24,7 +24,7 @@ public:
     // Writes the picture to a temporary file beside `path`, then renames it.
     bool write(const std::string &path, std::string &error) const;
 
-private:
+  private:
     struct Target;
     std::unique_ptr<Target> target_;
 };

@@ -73,7 +73,8 @@ bool Canvas::write(const std::string &path, std::string &error) const {
         out.write(reinterpret_cast<const char *>(&file), sizeof file);
         out.write(reinterpret_cast<const char *>(&header), sizeof header);
         const char *bits = static_cast<const char *>(t.bits);
-        for (int row = t.height - 1; row >= 0; --row) out.write(bits + row * rowBytes, rowBytes);
+        for (int row = t.height - 1; row >= 0; --row)
+            out.write(bits + row * rowBytes, rowBytes);
         out.flush();
         if (!out) {
             out.close();

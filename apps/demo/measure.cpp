@@ -7,8 +7,8 @@ namespace demo {
 namespace {
 
 constexpr double kCodesPerDivision = 32;
-constexpr int kSmallestSpan = 8;      // codes; below, the crossings are noise
-constexpr double kHysteresis = 0.1;   // of the span, either side of the middle
+constexpr int kSmallestSpan = 8;    // codes; below, the crossings are noise
+constexpr double kHysteresis = 0.1; // of the span, either side of the middle
 
 // Mean distance between successive rising crossings of the middle of the span.
 double meanPeriod(const uint16_t *record, size_t entries, int low, int high) {
@@ -29,7 +29,8 @@ double meanPeriod(const uint16_t *record, size_t entries, int low, int high) {
 
 } // namespace
 
-Measurement measure(const uint16_t *record, size_t entries, double interval, double voltsPerDivision) {
+Measurement measure(const uint16_t *record, size_t entries, double interval,
+                    double voltsPerDivision) {
     Measurement m;
     if (entries == 0) return m;
     const auto [lo, hi] = std::minmax_element(record, record + entries);

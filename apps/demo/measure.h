@@ -15,6 +15,7 @@ struct Measurement {
 
 // `entries` codes from `record`, `interval` seconds apart, at a range of
 // `voltsPerDivision`.
-Measurement measure(const uint16_t *record, size_t entries, double interval, double voltsPerDivision);
+Measurement measure(const uint16_t *record, size_t entries, double interval,
+                    double voltsPerDivision);
 
 } // namespace demo

@@ -147,7 +147,8 @@ bool parseOne(Parser &p, Options &o) {
             return p.fail("--clock takes a factor above 0");
         o.clockFactor = f;
     } else if ((v = take("--timebase"))) {
-        if (!(o.timeBase = parseTimeBase(v))) return p.fail("--timebase: no time base " + std::string(v));
+        if (!(o.timeBase = parseTimeBase(v)))
+            return p.fail("--timebase: no time base " + std::string(v));
     } else if ((v = take("--vdiv1")) || (v = take("--vdiv2"))) {
         const auto code = parseVoltsPerDivision(v);
         if (!code) return p.fail(std::string(arg) + ": no range of " + v + " per division");
@@ -165,7 +166,8 @@ bool parseOne(Parser &p, Options &o) {
         if (!volts) return p.fail("--level takes volts, e.g. 0.5 or -200mV");
         o.levelVolts = *volts;
     } else if ((v = take("--position"))) {
-        if (!parseNumberIn<uint16_t>(v, 0, 100, o.triggerPosition)) return p.fail("--position is 0..100");
+        if (!parseNumberIn<uint16_t>(v, 0, 100, o.triggerPosition))
+            return p.fail("--position is 0..100");
     } else if ((v = take("--sweep"))) {
         const auto s = choose(v, {{"auto", 0}, {"normal", 1}, {"single", 2}});
         if (!s) return p.fail("--sweep is auto, normal or single");
@@ -180,13 +182,15 @@ bool parseOne(Parser &p, Options &o) {
         o.interpolation = *s;
     } else if ((v = take("--roll"))) {
         uint32_t steps = 0;
-        if (!parseNumberIn<uint32_t>(v, 1, 100000, steps)) return p.fail("--roll takes 1..100000 steps");
+        if (!parseNumberIn<uint32_t>(v, 1, 100000, steps))
+            return p.fail("--roll takes 1..100000 steps");
         o.rollSteps = steps;
     } else if ((v = take("--device"))) {
         if (!parseNumber<uint32_t>(v, o.device)) return p.fail("--device takes a whole number");
     } else if ((v = take("--timeout"))) {
         double t = 0;
-        if (!parseNumber(std::string_view(v), t) || !(t > 0)) return p.fail("--timeout takes seconds above 0");
+        if (!parseNumber(std::string_view(v), t) || !(t > 0))
+            return p.fail("--timeout takes seconds above 0");
         o.timeoutSeconds = t;
     } else if ((v = take("--size"))) {
         const std::string_view s = v;
@@ -224,7 +228,8 @@ std::optional<Options> parseOptions(int argc, char **argv, int &exitCode) {
         }
         if (!parseOne(p, o)) break;
     }
-    if (p.error.empty() && o.softTrigger && o.recordLength != 32 && !(o.timeBase && *o.timeBase <= 4))
+    if (p.error.empty() && o.softTrigger && o.recordLength != 32 &&
+        !(o.timeBase && *o.timeBase <= 4))
         p.fail("--soft-trigger needs --record 32k (or a time base of 0..4)");
     if (p.error.empty() && o.alternate && o.triggerSource == 2)
         p.fail("--alternate switches between channels 1 and 2; it takes no --trigger-source ext");

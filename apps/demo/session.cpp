@@ -54,7 +54,8 @@ bool fail(const std::string &message) {
 bool configureSimulator(const Options &o) {
     const SimulatorLink simulator;
     std::string items;
-    if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM")) items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
+    if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM"))
+        items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
     if (o.noise) items += " noise=" + *o.noise;
     if (o.seed) items += " seed=" + std::to_string(*o.seed);
     if (o.instant) items += " instant";
@@ -114,7 +115,8 @@ Settings chooseSettings(const Options &o) {
 
 // In the order the library's own procedures use.
 void applySettings(uint32_t dev, Settings &s) {
-    sdSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], kCouplingDC, kCouplingDC, s.acq.TriggerSource);
+    sdSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], kCouplingDC, kCouplingDC,
+                            s.acq.TriggerSource);
     sdSetOffset(dev, &s.offsets, s.voltage[0], s.voltage[1], s.acq.TriggerSource, 0);
     sdSetTriggerAndSampleRate(dev, s.trigger.TriggerSlope, &s.acq, s.trigger.TriggerFilter);
     sdSetFilt(dev, &s.trigger);
@@ -131,7 +133,8 @@ Window screenWindow(const AcquisitionSettings &acq) {
     const unsigned tp = std::min<unsigned>(acq.TriggerPosition, 100);
     if (acq.RecordLength == 10 || acq.TimeBase <= 10)
         return {static_cast<size_t>(tp * 102.4) - 100 * tp, 10000};
-    const bool wide = acq.TimeBase == 13 || acq.TimeBase == 16 || acq.TimeBase == 19 || acq.TimeBase == 22;
+    const bool wide =
+        acq.TimeBase == 13 || acq.TimeBase == 16 || acq.TimeBase == 19 || acq.TimeBase == 22;
     const unsigned perPercent = wide ? 250 : 200;
     return {static_cast<size_t>(tp * 327.68) - perPercent * tp, 100u * perPercent};
 }
@@ -143,9 +146,11 @@ double recordSeconds(const Settings &s, double clockFactor) {
 }
 
 class Poller {
-public:
-    Poller(const Options &o, Settings &s) : o_(o), s_(s), expected_(recordSeconds(s, o.clockFactor)) {
-        for (auto &c : raw_) c.assign(SDK_RECORD_32K, 0);
+  public:
+    Poller(const Options &o, Settings &s)
+        : o_(o), s_(s), expected_(recordSeconds(s, o.clockFactor)) {
+        for (auto &c : raw_)
+            c.assign(SDK_RECORD_32K, 0);
     }
     std::vector<uint16_t> &raw(int c) { return raw_[c]; }
 
@@ -155,8 +160,8 @@ public:
         Clock::time_point shown = start;
         raw_[0][1] = kUnread;
         while (true) {
-            const uint16_t r = sdGetData(o_.device, s_.voltage[0], s_.voltage[1], raw_[0].data(), raw_[1].data(),
-                                         &s_.acq, &s_.trigger, &s_.offsets, 0, 0);
+            const uint16_t r = sdGetData(o_.device, s_.voltage[0], s_.voltage[1], raw_[0].data(),
+                                         raw_[1].data(), &s_.acq, &s_.trigger, &s_.offsets, 0, 0);
             if (raw_[0][1] != kUnread) {
                 if (shown != start) std::fprintf(stderr, "\n");
                 return r;
@@ -167,15 +172,15 @@ public:
                 return -1;
             }
             if (seconds(now - shown) >= 0.5 && seconds(now - start) >= 1) {
-                std::fprintf(stderr, "\rcapturing, %.1f s (a record takes about %.1f s)", seconds(now - start),
-                             expected_);
+                std::fprintf(stderr, "\rcapturing, %.1f s (a record takes about %.1f s)",
+                             seconds(now - start), expected_);
                 shown = now;
             }
             if (!o_.instant) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
-private:
+  private:
     const Options &o_;
     Settings &s_;
     double expected_;
@@ -195,7 +200,8 @@ bool captureRecords(const Options &o, Settings &s, std::vector<uint16_t> (&recor
     Poller poller(o, s);
     if (!o.alternate) {
         if (poller.next() < 0) return noRecord(o);
-        for (int c = 0; c < 2; ++c) records[c] = poller.raw(c);
+        for (int c = 0; c < 2; ++c)
+            records[c] = poller.raw(c);
         return true;
     }
     bool have[2] = {false, false};
@@ -225,33 +231,40 @@ void process(const Options &o, Settings &s, std::vector<uint16_t> (&records)[2],
         // record, which the screen shows as a 10K record.
         const int k = s.acq.TriggerSource == 1 ? 1 : 0;
         const uint16_t level = k == 0 ? s.offsets.Ch1TriggerLevel : s.offsets.Ch2TriggerLevel;
-        const uint16_t index = sdSoftFindTriggerPoint(s.acq.TriggerPosition, 0, level, s.acq.TriggerSource == 2 ? 0 : s.trigger.TriggerSlope, expanded[k].data());
+        const uint16_t index = sdSoftFindTriggerPoint(
+            s.acq.TriggerPosition, 0, level, s.acq.TriggerSource == 2 ? 0 : s.trigger.TriggerSlope,
+            expanded[k].data());
         sdSoftFindTriggerPointCopy(s.acq.TriggerPosition, index, expanded[1 - k].data());
         shown.RecordLength = 10;
         w = screenWindow(shown);
     }
     for (int c = 0; c < 2; ++c) {
         sdGetDisplayData(&shown, screen.display[c], expanded[c].data());
-        screen.samples[c].assign(expanded[c].begin() + w.start, expanded[c].begin() + w.start + w.entries);
+        screen.samples[c].assign(expanded[c].begin() + w.start,
+                                 expanded[c].begin() + w.start + w.entries);
         for (int n = 0; n < SDK_ROLL_LENGTH; ++n)
             screen.xy[c][n] = expanded[c][w.start + n * (w.entries - 1) / (SDK_ROLL_LENGTH - 1)];
     }
 }
 
 bool roll(const Options &o, Settings &s, Screen &screen) {
-    std::vector<uint16_t> raw[2] = {std::vector<uint16_t>(SDK_RECORD_32K), std::vector<uint16_t>(SDK_RECORD_32K)};
+    std::vector<uint16_t> raw[2] = {std::vector<uint16_t>(SDK_RECORD_32K),
+                                    std::vector<uint16_t>(SDK_RECORD_32K)};
     const double division = secondsPerDivision(s.acq.TimeBase);
     const double pace = division / kRollStepsPerDivision;
     RollTiming timing{0, division, 0, 0};
     const Clock::time_point start = Clock::now();
     Clock::time_point shown = start;
-    auto now = [&] { return o.instant ? timing.CurrentTime + pace * 1.001 : seconds(Clock::now() - start) * o.clockFactor; };
+    auto now = [&] {
+        return o.instant ? timing.CurrentTime + pace * 1.001
+                         : seconds(Clock::now() - start) * o.clockFactor;
+    };
     uint32_t steps = 0;
     for (timing.CurrentTime = now(); steps < *o.rollSteps; timing.CurrentTime = now()) {
         const bool running = timing.Started == 1.0;
         const double before = timing.LastStepTime;
-        sdGetScrollData(o.device, &s.acq, &s.offsets, &timing, 0, 0, raw[0].data(), raw[1].data(), screen.xy[0],
-                        screen.xy[1], 0, 0, 0);
+        sdGetScrollData(o.device, &s.acq, &s.offsets, &timing, 0, 0, raw[0].data(), raw[1].data(),
+                        screen.xy[0], screen.xy[1], 0, 0, 0);
         if (running && timing.LastStepTime != before) ++steps;
         if (o.instant) continue;
         if (seconds(Clock::now() - shown) >= 0.5) {
@@ -274,8 +287,15 @@ bool roll(const Options &o, Settings &s, Screen &screen) {
 
 bool draw(const Options &o, Screen &screen) {
     Canvas canvas(o.width, o.height);
-    if (!canvas.valid()) return fail("no drawing surface of " + std::to_string(o.width) + "x" + std::to_string(o.height));
-    PanelRect panel{static_cast<uint16_t>(o.width), static_cast<uint16_t>(o.height), kMargin, kMargin, kMargin, kMargin};
+    if (!canvas.valid())
+        return fail("no drawing surface of " + std::to_string(o.width) + "x" +
+                    std::to_string(o.height));
+    PanelRect panel{static_cast<uint16_t>(o.width),
+                    static_cast<uint16_t>(o.height),
+                    kMargin,
+                    kMargin,
+                    kMargin,
+                    kMargin};
     const SdkDeviceContext dc = canvas.context();
     sdMainPanelDrawGrid(dc, &panel);
     if (o.xy) {
@@ -292,23 +312,31 @@ bool draw(const Options &o, Screen &screen) {
 
 void report(const Options &o, const Settings &s, const Screen &screen) {
     double timePerDivision = 0;
-    const double rate = sdDisplaySampling(1, 1, s.acq.TriggerSource, s.acq.TimeBase, 0, &timePerDivision);
-    std::printf("time base %u: %s/div, %s (%s record%s)\n", s.acq.TimeBase, withPrefix(timePerDivision, "s").c_str(),
-                withPrefix(rate * 1e6, "S/s").c_str(), s.acq.RecordLength == 10 ? "10K" : "32K",
-                o.rollSteps ? ", roll mode" : "");
+    const double rate =
+        sdDisplaySampling(1, 1, s.acq.TriggerSource, s.acq.TimeBase, 0, &timePerDivision);
+    std::printf("time base %u: %s/div, %s (%s record%s)\n", s.acq.TimeBase,
+                withPrefix(timePerDivision, "s").c_str(), withPrefix(rate * 1e6, "S/s").c_str(),
+                s.acq.RecordLength == 10 ? "10K" : "32K", o.rollSteps ? ", roll mode" : "");
     const char *source[] = {"channel 1", "channel 2", "external"};
-    std::printf("trigger: %s, %s, %s, at %u%%, %s sweep%s\n", source[std::min<int>(s.acq.TriggerSource, 2)],
-                s.trigger.TriggerSlope == 0 ? "rising" : "falling", withPrefix(o.levelVolts, "V").c_str(),
-                s.acq.TriggerPosition, o.sweep == Sweep::Auto ? "auto" : o.sweep == Sweep::Normal ? "normal" : "single",
+    std::printf("trigger: %s, %s, %s, at %u%%, %s sweep%s\n",
+                source[std::min<int>(s.acq.TriggerSource, 2)],
+                s.trigger.TriggerSlope == 0 ? "rising" : "falling",
+                withPrefix(o.levelVolts, "V").c_str(), s.acq.TriggerPosition,
+                o.sweep == Sweep::Auto     ? "auto"
+                : o.sweep == Sweep::Normal ? "normal"
+                                           : "single",
                 o.alternate ? ", alternate" : "");
     if (o.softTrigger)
         std::printf("software trigger: the screen shows 10000 entries of %s each, %s/div\n",
-                    withPrefix(screen.interval, "s").c_str(), withPrefix(screen.interval * 1000, "s").c_str());
+                    withPrefix(screen.interval, "s").c_str(),
+                    withPrefix(screen.interval * 1000, "s").c_str());
     for (int c = 0; c < 2; ++c) {
         const double vdiv = voltsPerDivision(s.voltage[c]);
-        const Measurement m = measure(screen.samples[c].data(), screen.samples[c].size(), screen.interval, vdiv);
-        std::printf("channel %d: %s/div, %s%s, %s%s\n", c + 1, withPrefix(vdiv, "V").c_str(), m.clipped ? ">" : "",
-                    withPrefix(m.vpp, "Vpp").c_str(), m.frequency > 0 ? withPrefix(m.frequency, "Hz").c_str() : "no period on screen",
+        const Measurement m =
+            measure(screen.samples[c].data(), screen.samples[c].size(), screen.interval, vdiv);
+        std::printf("channel %d: %s/div, %s%s, %s%s\n", c + 1, withPrefix(vdiv, "V").c_str(),
+                    m.clipped ? ">" : "", withPrefix(m.vpp, "Vpp").c_str(),
+                    m.frequency > 0 ? withPrefix(m.frequency, "Hz").c_str() : "no period on screen",
                     s.hasSignal[c] ? "" : " (autoset: no signal)");
     }
     std::printf("picture: %s\n", o.output.c_str());

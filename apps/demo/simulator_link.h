@@ -7,13 +7,13 @@
 namespace demo {
 
 class SimulatorLink {
-public:
+  public:
     SimulatorLink();
     bool available() const { return configure_ != nullptr; }
     // Applies a description in the simulator's grammar; false with the reason.
     bool configure(const std::string &description, std::string &error) const;
 
-private:
+  private:
     using Configure = int (*)(const char *);
     using LastError = const char *(*)();
     Configure configure_ = nullptr;

@@ -17,12 +17,14 @@ struct Prefix {
     const char *text;
     double factor;
 };
-constexpr Prefix kPrefixes[] = {{"G", 1e9}, {"M", 1e6}, {"k", 1e3}, {"", 1},
+constexpr Prefix kPrefixes[] = {{"G", 1e9},  {"M", 1e6},  {"k", 1e3}, {"", 1},
                                 {"m", 1e-3}, {"u", 1e-6}, {"n", 1e-9}};
 
 } // namespace
 
-double voltsPerDivision(uint16_t code) { return kVoltsPerDivision[std::min<int>(code, kVoltageCodes - 1)]; }
+double voltsPerDivision(uint16_t code) {
+    return kVoltsPerDivision[std::min<int>(code, kVoltageCodes - 1)];
+}
 
 double secondsPerDivision(uint16_t timeBase) {
     return kSecondsPerDivision[std::min<int>(timeBase, kTimeBases - 1)];

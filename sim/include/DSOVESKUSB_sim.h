@@ -122,40 +122,40 @@ extern "C" {
 /** Generator waveforms. */
 typedef enum SimWaveform {
     SIM_WAVE_SINE = 0,
-    SIM_WAVE_SQUARE = 1,     /**< high for the first half of each period */
-    SIM_WAVE_TRIANGLE = 2,   /**< rising through 0 V at the start of each period */
-    SIM_WAVE_SAWTOOTH = 3,   /**< rising through 0 V at the start, dropping at the middle */
-    SIM_WAVE_DC = 4,         /**< the offset alone */
-    SIM_WAVE_NOISE = 5       /**< Gaussian, standard deviation amplitude / 6 */
+    SIM_WAVE_SQUARE = 1,   /**< high for the first half of each period */
+    SIM_WAVE_TRIANGLE = 2, /**< rising through 0 V at the start of each period */
+    SIM_WAVE_SAWTOOTH = 3, /**< rising through 0 V at the start, dropping at the middle */
+    SIM_WAVE_DC = 4,       /**< the offset alone */
+    SIM_WAVE_NOISE = 5     /**< Gaussian, standard deviation amplitude / 6 */
 } SimWaveform;
 
 /** One channel's generator. */
 typedef struct SimSignal {
-    int32_t waveform;  /**< SimWaveform */
-    double frequency;  /**< Hz, 0 or more (0 holds the phase) */
-    double amplitude;  /**< volts peak to peak, 0 or more */
-    double offset;     /**< DC offset in volts (removed by AC coupling) */
-    double noise;      /**< added Gaussian noise, volts rms, 0 or more */
-    double phase;      /**< degrees at time 0; a sine at phase 0 rises through 0 V */
+    int32_t waveform; /**< SimWaveform */
+    double frequency; /**< Hz, 0 or more (0 holds the phase) */
+    double amplitude; /**< volts peak to peak, 0 or more */
+    double offset;    /**< DC offset in volts (removed by AC coupling) */
+    double noise;     /**< added Gaussian noise, volts rms, 0 or more */
+    double phase;     /**< degrees at time 0; a sine at phase 0 rises through 0 V */
 } SimSignal;
 
 /** What an instrument holds, for tests and programs that want to show it. */
 typedef struct SimStatus {
-    int32_t present;          /**< 1 when the device answers */
-    uint16_t voltage[2];      /**< voltage-range codes as sent */
-    uint16_t coupling[2];     /**< coupling codes as sent */
-    uint16_t timeBase;        /**< from the last trigger-and-rate setting */
+    int32_t present;      /**< 1 when the device answers */
+    uint16_t voltage[2];  /**< voltage-range codes as sent */
+    uint16_t coupling[2]; /**< coupling codes as sent */
+    uint16_t timeBase;    /**< from the last trigger-and-rate setting */
     uint16_t triggerPosition;
     uint16_t recordLengthCode; /**< 0 = 10K, 1 = 32K */
     uint16_t channelMode;
     uint16_t triggerSource;
     uint16_t triggerSlope;
-    uint16_t offsets[5];      /**< OffsetSettings as last sent, in field order */
-    uint32_t captures;        /**< captures started */
-    uint32_t reads;           /**< reads delivered */
-    double sampleInterval;    /**< seconds between raw samples at the held settings */
+    uint16_t offsets[5];        /**< OffsetSettings as last sent, in field order */
+    uint32_t captures;          /**< captures started */
+    uint32_t reads;             /**< reads delivered */
+    double sampleInterval;      /**< seconds between raw samples at the held settings */
     double voltsPerDivision[2]; /**< of the held voltage-range codes */
-    double clock;             /**< the instrument's clock, seconds */
+    double clock;               /**< the instrument's clock, seconds */
 } SimStatus;
 
 /** Back to the built-in defaults: one device; channel 1 a 1 kHz sine of 3 Vpp,

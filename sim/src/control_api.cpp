@@ -30,9 +30,10 @@ template <typename Action> int withSimulator(Action action) {
 }
 
 bool validSignal(const SimSignal &s) {
-    return s.waveform >= SIM_WAVE_SINE && s.waveform <= SIM_WAVE_NOISE && std::isfinite(s.frequency) &&
-           std::isfinite(s.amplitude) && std::isfinite(s.offset) && std::isfinite(s.noise) &&
-           std::isfinite(s.phase) && s.frequency >= 0 && s.amplitude >= 0 && s.noise >= 0;
+    return s.waveform >= SIM_WAVE_SINE && s.waveform <= SIM_WAVE_NOISE &&
+           std::isfinite(s.frequency) && std::isfinite(s.amplitude) && std::isfinite(s.offset) &&
+           std::isfinite(s.noise) && std::isfinite(s.phase) && s.frequency >= 0 &&
+           s.amplitude >= 0 && s.noise >= 0;
 }
 
 bool validChannel(int channel) { return channel == 1 || channel == 2; }

@@ -13,16 +13,20 @@ struct Prefix {
     std::string_view text;
     double factor;
 };
-constexpr Prefix kPrefixes[] = {{"", 1}, {"u", 1e-6}, {"m", 1e-3}, {"k", 1e3}, {"K", 1e3}, {"M", 1e6}};
+constexpr Prefix kPrefixes[] = {{"", 1},    {"u", 1e-6}, {"m", 1e-3},
+                                {"k", 1e3}, {"K", 1e3},  {"M", 1e6}};
 
 struct WaveformName {
     std::string_view name;
     SimWaveform waveform;
 };
-constexpr WaveformName kWaveforms[] = {
-    {"sine", SIM_WAVE_SINE},         {"square", SIM_WAVE_SQUARE}, {"triangle", SIM_WAVE_TRIANGLE},
-    {"sawtooth", SIM_WAVE_SAWTOOTH}, {"dc", SIM_WAVE_DC},         {"noise", SIM_WAVE_NOISE},
-    {"off", SIM_WAVE_DC}};
+constexpr WaveformName kWaveforms[] = {{"sine", SIM_WAVE_SINE},
+                                       {"square", SIM_WAVE_SQUARE},
+                                       {"triangle", SIM_WAVE_TRIANGLE},
+                                       {"sawtooth", SIM_WAVE_SAWTOOTH},
+                                       {"dc", SIM_WAVE_DC},
+                                       {"noise", SIM_WAVE_NOISE},
+                                       {"off", SIM_WAVE_DC}};
 
 constexpr double kDefaultFrequency = 1000;
 constexpr double kDefaultAmplitude = 1;
@@ -35,7 +39,8 @@ bool endsWith(std::string_view s, std::string_view end) {
 
 // A number followed by an optional prefix and a unit; `unitRequired` says
 // whether the unit may be left out.
-std::optional<double> parseQuantity(std::string_view text, std::string_view unit, bool unitRequired) {
+std::optional<double> parseQuantity(std::string_view text, std::string_view unit,
+                                    bool unitRequired) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
@@ -62,9 +67,11 @@ std::vector<std::string_view> split(std::string_view text, bool (*isSeparator)(c
     std::vector<std::string_view> parts;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isSeparator(text[i])) ++i;
+        while (i < text.size() && isSeparator(text[i]))
+            ++i;
         size_t j = i;
-        while (j < text.size() && !isSeparator(text[j])) ++j;
+        while (j < text.size() && !isSeparator(text[j]))
+            ++j;
         if (j > i) parts.push_back(text.substr(i, j - i));
         i = j;
     }
@@ -135,7 +142,8 @@ bool parseSignal(std::string_view text, ChannelDescription &out, std::string &er
         }
         if (kv.key == "offset" && (value = parseQuantity(kv.value, "V", false))) {
             s.offset = *value;
-        } else if (kv.key == "noise" && (value = parseQuantity(kv.value, "V", false)) && *value >= 0) {
+        } else if (kv.key == "noise" && (value = parseQuantity(kv.value, "V", false)) &&
+                   *value >= 0) {
             s.noise = *value;
             out.noiseGiven = true;
         } else if (kv.key == "phase" && (value = parseQuantity(kv.value, "", false))) {
@@ -154,10 +162,14 @@ bool parseSignal(std::string_view text, ChannelDescription &out, std::string &er
 bool parseItem(std::string_view item, Description &d, std::string &error) {
     const KeyValue kv = splitKey(item);
     if (!kv.hasValue) {
-        if (item == "instant") d.instant = true;
-        else if (item == "realtime") d.instant = false;
-        else if (item == "notfound") d.notFound = true;
-        else if (item == "notrigger") d.noTrigger = true;
+        if (item == "instant")
+            d.instant = true;
+        else if (item == "realtime")
+            d.instant = false;
+        else if (item == "notfound")
+            d.notFound = true;
+        else if (item == "notrigger")
+            d.noTrigger = true;
         else {
             error = "unknown item " + quoted(item);
             return false;
@@ -211,9 +223,10 @@ std::optional<Description> parseDescription(std::string_view text, std::string &
     for (std::string_view item : split(text, isBlank)) {
         std::string why;
         if (!parseItem(item, d, why)) {
-            error = why + "; items: ch1=<signal> ch2=<signal> noise=<V> seed=<n> instant realtime "
-                          "clock=<factor> devices=<n> variant=<n> notfound notrigger vanish=<reads> "
-                          "slowread=<ms>";
+            error = why +
+                    "; items: ch1=<signal> ch2=<signal> noise=<V> seed=<n> instant realtime "
+                    "clock=<factor> devices=<n> variant=<n> notfound notrigger vanish=<reads> "
+                    "slowread=<ms>";
             return std::nullopt;
         }
     }

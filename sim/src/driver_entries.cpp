@@ -32,7 +32,9 @@ void holdSampling(Instrument &d, uint16_t slope, const AcquisitionSettings *acq)
 }
 
 // Level i of the simulated level table: a calibration value per range.
-uint16_t tableLevel(uint32_t i) { return static_cast<uint16_t>(0x8000 + 64 * (int(i % 9) - 4) + 8 * (i / 9)); }
+uint16_t tableLevel(uint32_t i) {
+    return static_cast<uint16_t>(0x8000 + 64 * (int(i % 9) - 4) + 8 * (i / 9));
+}
 
 } // namespace
 
@@ -48,10 +50,12 @@ uint16_t SDK_CALL drvForceTrigger(uint32_t dev) {
 uint16_t SDK_CALL drvForceTriggerAlt(uint32_t dev) { return drvForceTrigger(dev); }
 
 uint16_t SDK_CALL drvGetCaptureState(uint32_t dev, uint32_t *captureWord) {
-    return withDevice(dev, [&](Instrument &d, sim::Timeline &t) { return d.captureState(t, captureWord); });
+    return withDevice(
+        dev, [&](Instrument &d, sim::Timeline &t) { return d.captureState(t, captureWord); });
 }
 
-uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t slope, AcquisitionSettings *acq) {
+uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t slope,
+                                             AcquisitionSettings *acq) {
     if (!acq) return kFailed;
     return withDevice(dev, [&](Instrument &d, sim::Timeline &) {
         holdSampling(d, slope, acq);
@@ -59,9 +63,9 @@ uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t slope, Acqui
     });
 }
 
-uint16_t SDK_CALL drvSetTriggerAndSampleRateAlt(uint32_t dev, uint16_t slope, AcquisitionSettings *acq,
-                                                uint16_t triggerFilter, uint16_t, uint16_t, uint16_t,
-                                                uint16_t) {
+uint16_t SDK_CALL drvSetTriggerAndSampleRateAlt(uint32_t dev, uint16_t slope,
+                                                AcquisitionSettings *acq, uint16_t triggerFilter,
+                                                uint16_t, uint16_t, uint16_t, uint16_t) {
     if (!acq) return kFailed;
     return withDevice(dev, [&](Instrument &d, sim::Timeline &) {
         holdSampling(d, slope, acq);
@@ -123,7 +127,8 @@ uint16_t SDK_CALL drvGetChannelLevel(uint32_t dev, uint16_t *words, uint16_t cou
     });
 }
 
-uint16_t SDK_CALL drvSetFilt(uint32_t dev, uint16_t ch1Filter, uint16_t ch2Filter, uint16_t triggerFilter) {
+uint16_t SDK_CALL drvSetFilt(uint32_t dev, uint16_t ch1Filter, uint16_t ch2Filter,
+                             uint16_t triggerFilter) {
     return withDevice(dev, [&](Instrument &d, sim::Timeline &) {
         d.held().filter[0] = ch1Filter;
         d.held().filter[1] = ch2Filter;

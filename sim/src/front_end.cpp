@@ -8,9 +8,9 @@ namespace {
 constexpr double kVoltsPerDivision[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
 constexpr uint16_t kWidestRange = 8;
 
-constexpr double kSecondsPerDivision[] = {
-    4e-9, 1e-8, 2e-8, 4e-8, 1e-7, 2e-7, 4e-7, 1e-6, 2e-6, 4e-6, 1e-5, 2e-5, 4e-5,
-    1e-4, 2e-4, 4e-4, 1e-3, 2e-3, 4e-3, 1e-2, 2e-2, 4e-2, 0.1,  0.2,  0.4};
+constexpr double kSecondsPerDivision[] = {4e-9, 1e-8, 2e-8, 4e-8, 1e-7, 2e-7, 4e-7, 1e-6, 2e-6,
+                                          4e-6, 1e-5, 2e-5, 4e-5, 1e-4, 2e-4, 4e-4, 1e-3, 2e-3,
+                                          4e-3, 1e-2, 2e-2, 4e-2, 0.1,  0.2,  0.4};
 constexpr uint16_t kSlowestTimeBase = 24;
 constexpr uint16_t kLastExpandedTimeBase = 10;
 
@@ -21,7 +21,7 @@ struct ExpansionRatio {
     double dual;
 };
 constexpr ExpansionRatio kExpansionRatios[] = {
-    {1650, 3320}, {666, 1336}, {332, 666}, {166, 332}, {67, 133},  {33.5, 67},
+    {1650, 3320},  {666, 1336},   {332, 666},  {166, 332},   {67, 133},   {33.5, 67},
     {16.65, 33.5}, {6.65, 13.32}, {3.33, 6.7}, {1.67, 3.34}, {1.33, 1.33}};
 
 constexpr double kExpandedEntriesPerScreen = 10000;
@@ -69,7 +69,8 @@ uint32_t triggerIndex(const SamplingSettings &s) {
     uint32_t index;
     if (s.timeBase <= kLastExpandedTimeBase) {
         // The expansion aligns on this raw index whatever the record length.
-        index = percent == 100 ? 10239 : std::max<uint32_t>(40, static_cast<uint32_t>(percent * 102.4));
+        index =
+            percent == 100 ? 10239 : std::max<uint32_t>(40, static_cast<uint32_t>(percent * 102.4));
     } else {
         index = static_cast<uint32_t>(percent * (entries == 10240 ? 102.4 : 327.68));
     }

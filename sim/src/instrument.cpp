@@ -69,8 +69,8 @@ double Instrument::nextTrigger(const Capture &c, double from) const {
         const uint16_t coupling = s.coupling[source];
         if (coupling == CouplingGround) return never;
         const int levelCode = 255 - triggerLevelField(s.offsets, source);
-        double volts = (levelCode - zeroCode(s.offsets, source)) * voltsPerDivision(s.voltage[source]) /
-                       kCodesPerDivision;
+        double volts = (levelCode - zeroCode(s.offsets, source)) *
+                       voltsPerDivision(s.voltage[source]) / kCodesPerDivision;
         if (coupling != CouplingAC) volts -= signal->offset;
         phase = crossingPhase(*signal, volts, rising);
     }
@@ -97,7 +97,8 @@ void Instrument::triggerEnabled(const Timeline &t) {
     const double preTrigger =
         triggerIndex(capture_.settings.sampling) * sampleInterval(capture_.settings.sampling);
     capture_.triggerTime =
-        std::min(capture_.triggerTime, nextTrigger(capture_, std::max(t.now(), capture_.start + preTrigger)));
+        std::min(capture_.triggerTime,
+                 nextTrigger(capture_, std::max(t.now(), capture_.start + preTrigger)));
 }
 
 void Instrument::forceTrigger(const Timeline &t) {
@@ -154,9 +155,11 @@ void Instrument::fill(const RecordSource &src, int channel, uint16_t *out, uint3
     const double zero = zeroCode(s.offsets, channel);
     const bool grounded = coupling == CouplingGround;
     const double offset = grounded || coupling == CouplingAC ? 0 : signal.offset;
-    const double noise = grounded ? 0 : signal.noise * (s.filter[channel] != 0 ? kFilteredNoise : 1);
-    const double noiseWave =
-        !grounded && signal.waveform == SIM_WAVE_NOISE ? signal.amplitude / kNoiseWaveformSpread : 0;
+    const double noise =
+        grounded ? 0 : signal.noise * (s.filter[channel] != 0 ? kFilteredNoise : 1);
+    const double noiseWave = !grounded && signal.waveform == SIM_WAVE_NOISE
+                                 ? signal.amplitude / kNoiseWaveformSpread
+                                 : 0;
     const bool periodic = !grounded && isPeriodic(signal);
     const double startPhase = fraction(signal.frequency * src.referenceTime + signal.phase / 360.0);
     const double phasePerSample = signal.frequency * src.interval;

@@ -15,7 +15,7 @@ namespace sim {
 // the device's own and only jumps forward; in real time it is the wall clock
 // times the clock factor and cannot be moved.
 class Timeline {
-public:
+  public:
     Timeline(bool instant, double wallNow, double &virtualNow)
         : instant_(instant), wallNow_(wallNow), virtualNow_(virtualNow) {}
     bool instant() const { return instant_; }
@@ -24,7 +24,7 @@ public:
         if (instant_ && t > virtualNow_) virtualNow_ = t;
     }
 
-private:
+  private:
     bool instant_;
     double wallNow_;
     double &virtualNow_;
@@ -54,7 +54,7 @@ struct InstrumentConfig {
 InstrumentConfig defaultConfig();
 
 class Instrument {
-public:
+  public:
     explicit Instrument(uint32_t index) : index_(index), config_(defaultConfig()) {}
 
     InstrumentConfig &config() { return config_; }
@@ -72,7 +72,7 @@ public:
 
     void status(SimStatus &out, const Timeline &t) const;
 
-private:
+  private:
     struct Capture {
         bool running = false;
         bool armed = false;

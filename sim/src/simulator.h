@@ -12,7 +12,7 @@
 namespace sim {
 
 class Simulator {
-public:
+  public:
     // The one simulator, with the environment's description applied the
     // first time it is asked for.
     static Simulator &instance();
@@ -32,7 +32,7 @@ public:
     void setClockFactor(double factor);
     void setDeviceCount(uint32_t count) { deviceCount_ = count; }
 
-private:
+  private:
     Simulator();
     void apply(const Description &d);
     double wallNow() const;

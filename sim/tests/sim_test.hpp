@@ -11,7 +11,7 @@
 namespace simtest {
 
 class Simulated : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         simReset();
         simSetInstant(1);

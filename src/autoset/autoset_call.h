@@ -19,7 +19,7 @@ constexpr size_t kExpandedEntries = SDK_RECORD_32K;
 // caller's stack, and zeroed so that a read that delivers less than it should
 // still leaves defined codes. Released when the call ends.
 class WorkAreas {
-public:
+  public:
     WorkAreas();
     bool allocated() const { return block_ != nullptr; }
     uint16_t *capture(int channel) const { return block_.get() + channel * kCaptureEntries; }
@@ -27,7 +27,7 @@ public:
         return block_.get() + 2 * kCaptureEntries + channel * kExpandedEntries;
     }
 
-private:
+  private:
     std::unique_ptr<uint16_t[]> block_;
 };
 

@@ -35,8 +35,7 @@ void sendStageSetup(Call &call) {
                 call.offsetExtra);
 }
 
-uint16_t trialSpan(Call &call, int channel, const ChannelFields &fields,
-                   uint16_t timeBaseOffset) {
+uint16_t trialSpan(Call &call, int channel, const ChannelFields &fields, uint16_t timeBaseOffset) {
     call.acq->TimeBase = static_cast<uint16_t>(fields.timeBase + timeBaseOffset);
     runTrialCapture(call);
     uint16_t *capture = call.areas.capture(channel);

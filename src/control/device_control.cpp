@@ -18,8 +18,8 @@ uint16_t SDK_CALL sdSearchDevice(uint32_t dev) { return drvSearchDevice(dev); }
 
 uint16_t SDK_CALL sdInitLevelRange(uint32_t dev) { return drvInitLevelRange(dev); }
 
-uint16_t SDK_CALL sdSetTriggerAndSampleRate(uint32_t dev, uint16_t slope,
-                                            AcquisitionSettings *acq, uint16_t triggerFilter) {
+uint16_t SDK_CALL sdSetTriggerAndSampleRate(uint32_t dev, uint16_t slope, AcquisitionSettings *acq,
+                                            uint16_t triggerFilter) {
     RecordLengthCodeScope lengthCode(acq);
     if (alternativeVariant(dev)) {
         return drvSetTriggerAndSampleRateAlt(dev, slope, acq, triggerFilter, 0, 0, 0, 2);

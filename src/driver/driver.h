@@ -28,8 +28,7 @@ DRV_EXPORT uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t s
                                                         AcquisitionSettings *acq);
 DRV_EXPORT uint16_t SDK_CALL drvSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage,
                                                       uint16_t ch2Voltage, uint16_t ch1Coupling,
-                                                      uint16_t ch2Coupling,
-                                                      uint16_t triggerSource);
+                                                      uint16_t ch2Coupling, uint16_t triggerSource);
 DRV_EXPORT uint16_t SDK_CALL drvSetOffset(uint32_t dev, OffsetSettings *offsets,
                                           uint16_t ch1Voltage, uint16_t ch2Voltage,
                                           uint16_t triggerSource, uint32_t offsetExtra);
@@ -97,7 +96,7 @@ constexpr uint32_t readValueOrZero(uint32_t value) { return (value & 0xFFFFu) ==
 // Holds the driver's record-length code in RecordLength for its lifetime and
 // puts the application's value back when it ends.
 class RecordLengthCodeScope {
-public:
+  public:
     explicit RecordLengthCodeScope(AcquisitionSettings *acq)
         : acq_(acq), saved_(acq->RecordLength) {
         acq_->RecordLength = recordLengthCode(saved_);
@@ -107,7 +106,7 @@ public:
     RecordLengthCodeScope &operator=(const RecordLengthCodeScope &) = delete;
     uint16_t saved() const { return saved_; }
 
-private:
+  private:
     AcquisitionSettings *acq_;
     uint16_t saved_;
 };

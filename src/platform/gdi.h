@@ -30,7 +30,7 @@ void deleteObject(SdkDeviceContext dc, DrawObject object);
 // A pen for the length of a scope: created and selected on construction; the
 // displaced object selected back and the pen deleted on destruction.
 class ScopedPen {
-public:
+  public:
     ScopedPen(SdkDeviceContext dc, int style, uint32_t color)
         : dc_(dc), pen_(createPen(dc, style, 1, color)), displaced_(selectObject(dc, pen_)) {}
     ~ScopedPen() {
@@ -40,7 +40,7 @@ public:
     ScopedPen(const ScopedPen &) = delete;
     ScopedPen &operator=(const ScopedPen &) = delete;
 
-private:
+  private:
     SdkDeviceContext dc_;
     DrawObject pen_;
     DrawObject displaced_;

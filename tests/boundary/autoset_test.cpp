@@ -45,9 +45,8 @@ void fillChannel(const ChannelSignal &signal, uint16_t voltageCode, uint16_t tim
     const int high = low + span;
     auto period = signal.rawPeriod.find(timeBase);
     for (uint32_t i = 0; i < entries; ++i) {
-        const bool isHigh = period == signal.rawPeriod.end()
-                                ? i < 5000
-                                : i % period->second < period->second / 2;
+        const bool isHigh =
+            period == signal.rawPeriod.end() ? i < 5000 : i % period->second < period->second / 2;
         buffer[i] = static_cast<uint16_t>(isHigh ? high : low);
     }
 }
@@ -90,7 +89,7 @@ std::vector<uint16_t> timeBasesOf(const std::vector<Trial> &list, uint16_t sourc
 }
 
 class Autoset : public fake::DriverTest {
-protected:
+  protected:
     AcquisitionSettings acq{1, 0, 3, 50, 10, 1};
     AutosetSettings settings{0x1234, 0, 0, 0, 0, 0, 0, 0, 0};
     TriggerSettings trigger{21, 22, 23, 0, 25};
@@ -170,12 +169,12 @@ TEST_F(Autoset, TrialsSendTheFullSettingInOrderAndReadBothChannels) {
         EXPECT_EQ(run(), 1);
 
         const bool alternative = variant == 1;
-        std::vector<Step> expected = {
-            {kReadParams, {}},
-            {kVariant, {}},
-            alternative ? Step{kSetRateAlt, {25, 23, 0, 0, 0, 2}} : Step{kSetRate, {25}},
-            {kFilt, {21, 22, 23}},
-            {kSetOffset, {6, 6, 0, kOffsetExtra}}};
+        std::vector<Step> expected = {{kReadParams, {}},
+                                      {kVariant, {}},
+                                      alternative ? Step{kSetRateAlt, {25, 23, 0, 0, 0, 2}}
+                                                  : Step{kSetRate, {25}},
+                                      {kFilt, {21, 22, 23}},
+                                      {kSetOffset, {6, 6, 0, kOffsetExtra}}};
         for (int trial = 0; trial < 7; ++trial) {
             auto steps = trialSteps(8, 6, 0, alternative, 0xCAFEBABE, 0, 0x1FF);
             expected.insert(expected.end(), steps.begin(), steps.end());
@@ -325,11 +324,21 @@ TEST_F(Autoset, TimeBaseStagesStepTowardAPeriodOf2000To5000Entries) {
         {"in range at once", {{9, 1000}}, {{9, 1000}}, {9, 9, 9, 9, 9}, 8, {9}, 8},
         // Each stage measures its own channel.
         {"only channel 2 in range", {}, {{9, 1000}}, {9, 17, 19, 19, 19}, 24, {9}, 8},
-        {"short, then in range", {{9, 300}, {1, 2}}, {{9, 300}, {2, 4}}, {9, 1, 1, 1, 1}, 0,
-         {9, 2}, 1},
+        {"short, then in range",
+         {{9, 300}, {1, 2}},
+         {{9, 300}, {2, 4}},
+         {9, 1, 1, 1, 1},
+         0,
+         {9, 2},
+         1},
         // Channel 2 goes 8, 1, then would pass below 0: it is held at 0.
-        {"short twice, then in range", {{9, 300}, {1, 2}}, {{9, 300}, {2, 2}, {1, 2}},
-         {9, 1, 1, 1, 1}, 0, {9, 2, 1}, 0},
+        {"short twice, then in range",
+         {{9, 300}, {1, 2}},
+         {{9, 300}, {2, 2}, {1, 2}},
+         {9, 1, 1, 1, 1},
+         0,
+         {9, 2, 1},
+         0},
     };
     for (uint16_t recordLength : {10, 32}) {
         for (const Case &c : cases) {

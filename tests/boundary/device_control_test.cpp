@@ -10,9 +10,9 @@ namespace {
 using fake::Step;
 using fake::steps;
 
-constexpr uint16_t kForce = 1, kSetRate = 3, kSetVolt = 4, kSetOffset = 5, kStart = 6,
-                   kEnable = 7, kSearch = 8, kLevel = 9, kFilt = 13, kSetRateAlt = 22,
-                   kInitRange = 23, kVariant = 25, kForceAlt = 102;
+constexpr uint16_t kForce = 1, kSetRate = 3, kSetVolt = 4, kSetOffset = 5, kStart = 6, kEnable = 7,
+                   kSearch = 8, kLevel = 9, kFilt = 13, kSetRateAlt = 22, kInitRange = 23,
+                   kVariant = 25, kForceAlt = 102;
 
 class DeviceControl : public fake::DriverTest {};
 
@@ -61,8 +61,11 @@ TEST_F(DeviceControl, VariantSelectsTriggerEntriesOnEveryCall) {
         uint16_t variant;
         uint16_t rateEntry;
         uint16_t forceEntry;
-    } cases[] = {{0, kSetRate, kForce}, {1, kSetRateAlt, kForceAlt}, {2, kSetRate, kForce},
-                 {0x101, kSetRate, kForce}, {0xFFFF, kSetRate, kForce}};
+    } cases[] = {{0, kSetRate, kForce},
+                 {1, kSetRateAlt, kForceAlt},
+                 {2, kSetRate, kForce},
+                 {0x101, kSetRate, kForce},
+                 {0xFFFF, kSetRate, kForce}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.variant);
         fakeDriverReset();
@@ -74,10 +77,13 @@ TEST_F(DeviceControl, VariantSelectsTriggerEntriesOnEveryCall) {
         EXPECT_EQ(sdForceTrigger(3), 0x4321);
         EXPECT_EQ(sdForceTrigger(3), 0x4321);
         std::vector<Step> rate = {{kVariant, {}},
-                                  c.rateEntry == kSetRateAlt ? Step{kSetRateAlt, {9, 77, 0, 0, 0, 2}}
-                                                             : Step{kSetRate, {9}},
-                                  {kVariant, {}}, {c.forceEntry, {}},
-                                  {kVariant, {}}, {c.forceEntry, {}}};
+                                  c.rateEntry == kSetRateAlt
+                                      ? Step{kSetRateAlt, {9, 77, 0, 0, 0, 2}}
+                                      : Step{kSetRate, {9}},
+                                  {kVariant, {}},
+                                  {c.forceEntry, {}},
+                                  {kVariant, {}},
+                                  {c.forceEntry, {}}};
         EXPECT_EQ(steps(), rate);
     }
 }
@@ -90,7 +96,8 @@ TEST_F(DeviceControl, RecordLengthCodeIsSwappedInAndPutBack) {
     } cases[] = {{10, 0}, {32, 1}, {0, 1}, {1, 1}, {0xFFFF, 1}};
     for (uint16_t variant : {0, 1}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(testing::Message() << "variant " << variant << " length " << c.recordLength);
+            SCOPED_TRACE(testing::Message()
+                         << "variant " << variant << " length " << c.recordLength);
             fakeDriverReset();
             fakeDriverSetResult(kVariant, variant);
             AcquisitionSettings acq{1, 2, 3, 4, c.recordLength, 6};

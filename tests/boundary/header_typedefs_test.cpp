@@ -16,7 +16,7 @@
 #include <dlfcn.h>
 #endif
 
-#define SDK_EXPECT_POINTER_TYPE(name) \
+#define SDK_EXPECT_POINTER_TYPE(name)                                                              \
     static_assert(std::is_same_v<PFN_##name, decltype(&name)>, #name " and PFN_" #name " differ")
 
 SDK_EXPECT_POINTER_TYPE(sdSearchDevice);

@@ -22,13 +22,14 @@ int main(void) {
     OffsetSettings offsets = {1, 2, 3, 4, 5};
     FakeCall call;
     check(sizeof(AcquisitionSettings) == 12 && sizeof(TriggerSettings) == 10 &&
-              sizeof(OffsetSettings) == 10 && sizeof(RollTiming) == 32 &&
-              sizeof(PanelRect) == 12 && sizeof(TraceColor) == 6 && sizeof(AutosetSettings) == 18,
+              sizeof(OffsetSettings) == 10 && sizeof(RollTiming) == 32 && sizeof(PanelRect) == 12 &&
+              sizeof(TraceColor) == 6 && sizeof(AutosetSettings) == 18,
           "record sizes");
 
     fakeDriverReset();
     fakeDriverSetResult(5, 0x7777);
-    check(sdSetOffset(0x01020304u, &offsets, 0xFFFF, 2, 1, 0xCAFEF00Du) == 0x7777, "sdSetOffset result");
+    check(sdSetOffset(0x01020304u, &offsets, 0xFFFF, 2, 1, 0xCAFEF00Du) == 0x7777,
+          "sdSetOffset result");
     check(fakeDriverGetCall(0, &call) == 1, "sdSetOffset reached the driver");
     check(call.dev == 0x01020304u && call.args[0] == 0xFFFF && call.args[1] == 2 &&
               call.args[2] == 1 && call.args[3] == 0xCAFEF00Du && call.pointers[2] == &offsets,

@@ -45,7 +45,8 @@ FakeCall &logCall(uint16_t entry, uint32_t dev, std::initializer_list<uint32_t> 
     FakeCall call{};
     call.entry = entry;
     call.dev = dev;
-    for (uint32_t a : args) call.args[call.argCount++] = a;
+    for (uint32_t a : args)
+        call.args[call.argCount++] = a;
     if (!script.logging) {
         discarded = call;
         return discarded;
@@ -132,9 +133,9 @@ uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t slope,
     return resultOf(sdk::driver::SetTriggerAndSampleRate);
 }
 
-uint16_t SDK_CALL drvSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage,
-                                           uint16_t ch2Voltage, uint16_t ch1Coupling,
-                                           uint16_t ch2Coupling, uint16_t triggerSource) {
+uint16_t SDK_CALL drvSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage, uint16_t ch2Voltage,
+                                           uint16_t ch1Coupling, uint16_t ch2Coupling,
+                                           uint16_t triggerSource) {
     logCall(sdk::driver::SetVoltageAndCoupling, dev,
             {ch1Voltage, ch2Voltage, ch1Coupling, ch2Coupling, triggerSource});
     device.ch1Voltage = ch1Voltage;
@@ -146,10 +147,9 @@ uint16_t SDK_CALL drvSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage,
 }
 
 uint16_t SDK_CALL drvSetOffset(uint32_t dev, OffsetSettings *offsets, uint16_t ch1Voltage,
-                               uint16_t ch2Voltage, uint16_t triggerSource,
-                               uint32_t offsetExtra) {
-    FakeCall &call = logCall(sdk::driver::SetOffset, dev,
-                             {ch1Voltage, ch2Voltage, triggerSource, offsetExtra});
+                               uint16_t ch2Voltage, uint16_t triggerSource, uint32_t offsetExtra) {
+    FakeCall &call =
+        logCall(sdk::driver::SetOffset, dev, {ch1Voltage, ch2Voltage, triggerSource, offsetExtra});
     call.pointers[2] = offsets;
     call.hasOffsets = 1;
     call.offsets = *offsets;
@@ -193,9 +193,9 @@ uint16_t SDK_CALL drvGetReadParams(uint32_t dev, uint32_t *first, uint32_t *seco
     return resultOf(sdk::driver::GetReadParams);
 }
 
-uint16_t SDK_CALL drvReadData(uint32_t dev, uint16_t *ch1, uint16_t *ch2,
-                              AcquisitionSettings *acq, OffsetSettings *offsets,
-                              uint32_t captureWord, uint32_t first, uint32_t second) {
+uint16_t SDK_CALL drvReadData(uint32_t dev, uint16_t *ch1, uint16_t *ch2, AcquisitionSettings *acq,
+                              OffsetSettings *offsets, uint32_t captureWord, uint32_t first,
+                              uint32_t second) {
     FakeCall &call = logCall(sdk::driver::ReadData, dev, {captureWord, first, second});
     call.pointers[0] = ch1;
     call.pointers[1] = ch2;
@@ -214,9 +214,9 @@ uint16_t SDK_CALL drvReadData(uint32_t dev, uint16_t *ch1, uint16_t *ch2,
 }
 
 uint16_t SDK_CALL drvSetTriggerAndSampleRateAlt(uint32_t dev, uint16_t slope,
-                                                AcquisitionSettings *acq,
-                                                uint16_t triggerFilter, uint16_t zero1,
-                                                uint16_t zero2, uint16_t zero3, uint16_t two) {
+                                                AcquisitionSettings *acq, uint16_t triggerFilter,
+                                                uint16_t zero1, uint16_t zero2, uint16_t zero3,
+                                                uint16_t two) {
     attachAcq(logCall(sdk::driver::SetTriggerAndSampleRateAlt, dev,
                       {slope, triggerFilter, zero1, zero2, zero3, two}),
               acq);

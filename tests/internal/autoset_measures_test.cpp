@@ -34,8 +34,7 @@ const Case kCases[] = {
     // falling crossing is no period.
     {"dip after the span", [](int k) -> uint16_t { return k == 9900 ? 0 : 128; }, 0, 10240},
     // Codes compare unsigned: an overshoot stored as 65535 is a maximum.
-    {"wrapped overshoot", [](int k) -> uint16_t { return k == 5000 ? 65535 : 128; }, 65407,
-     10240},
+    {"wrapped overshoot", [](int k) -> uint16_t { return k == 5000 ? 65535 : 128; }, 65407, 10240},
     {"square 200/50", [](int k) { return square(k, 1000, 200, 50); }, 150, 1000},
     // Entry 0 below the midpoint: entry 101, also low, is no crossing.
     {"inverted square", [](int k) { return square(k, 1000, 50, 200); }, 150, 1000},
@@ -50,15 +49,15 @@ const Case kCases[] = {
     // The shortest and the longest period the search can report.
     {"alternating entries", [](int k) -> uint16_t { return k % 2 ? 50 : 200; }, 150, 2},
     {"falling at 101 and at 10239",
-     [](int k) -> uint16_t { return k == 0 || (k > 5000 && k < 10239) ? 200 : 50; }, 150,
-     10138},
+     [](int k) -> uint16_t { return k == 0 || (k > 5000 && k < 10239) ? 200 : 50; }, 150, 10138},
 };
 
 TEST(AutosetMeasures, AmplitudeAndPeriodOfKnownRecords) {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         std::vector<uint16_t> record(kLength);
-        for (int k = 0; k < kLength; ++k) record[k] = c.code(k);
+        for (int k = 0; k < kLength; ++k)
+            record[k] = c.code(k);
         const std::vector<uint16_t> before = record;
         EXPECT_EQ(MeasureAmplitude(record.data()), c.amplitude);
         EXPECT_EQ(MeasurePeriod(record.data()), c.period);

@@ -14,13 +14,14 @@ namespace fake {
 
 // Resets the test driver for each test.
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fakeDriverReset(); }
 };
 
 inline std::vector<FakeCall> calls() {
     std::vector<FakeCall> log(fakeDriverCallCount());
-    for (uint32_t i = 0; i < log.size(); ++i) fakeDriverGetCall(i, &log[i]);
+    for (uint32_t i = 0; i < log.size(); ++i)
+        fakeDriverGetCall(i, &log[i]);
     return log;
 }
 
@@ -33,21 +34,24 @@ struct Step {
 
 inline std::ostream &operator<<(std::ostream &os, const Step &s) {
     os << (s.entry == FAKE_SLEEP ? std::string("sleep") : "drv#" + std::to_string(s.entry)) << "(";
-    for (size_t i = 0; i < s.args.size(); ++i) os << (i ? ", " : "") << s.args[i];
+    for (size_t i = 0; i < s.args.size(); ++i)
+        os << (i ? ", " : "") << s.args[i];
     return os << ")";
 }
 
 // The log as steps, sleeps included.
 inline std::vector<Step> steps() {
     std::vector<Step> out;
-    for (const FakeCall &c : calls()) out.push_back({c.entry, {c.args, c.args + c.argCount}});
+    for (const FakeCall &c : calls())
+        out.push_back({c.entry, {c.args, c.args + c.argCount}});
     return out;
 }
 
 // Only the entries of the log, in order.
 inline std::vector<uint16_t> entries() {
     std::vector<uint16_t> out;
-    for (const FakeCall &c : calls()) out.push_back(c.entry);
+    for (const FakeCall &c : calls())
+        out.push_back(c.entry);
     return out;
 }
 

@@ -28,9 +28,11 @@ struct Records {
 };
 
 inline void send(const Settings &s, uint32_t dev = 0) {
-    AcquisitionSettings acq{s.triggerSource, s.channelMode, s.timeBase, s.triggerPosition, s.lengthCode, 0};
+    AcquisitionSettings acq{s.triggerSource,   s.channelMode, s.timeBase,
+                            s.triggerPosition, s.lengthCode,  0};
     OffsetSettings offsets = s.offsets;
-    drvSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], s.coupling[0], s.coupling[1], s.triggerSource);
+    drvSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], s.coupling[0], s.coupling[1],
+                             s.triggerSource);
     drvSetOffset(dev, &offsets, s.voltage[0], s.voltage[1], s.triggerSource, 0);
     drvSetTriggerAndSampleRate(dev, s.slope, &acq);
 }
@@ -41,7 +43,8 @@ inline Records read(const Settings &s, uint32_t dev = 0, uint16_t fill = 0xABCD)
     // One entry more than a read may write, to see that it writes no more.
     r.ch[0].assign(entries + 1, fill);
     r.ch[1].assign(entries + 1, fill);
-    AcquisitionSettings acq{s.triggerSource, s.channelMode, s.timeBase, s.triggerPosition, s.lengthCode, 0};
+    AcquisitionSettings acq{s.triggerSource,   s.channelMode, s.timeBase,
+                            s.triggerPosition, s.lengthCode,  0};
     OffsetSettings offsets = s.offsets;
     drvReadData(dev, r.ch[0].data(), r.ch[1].data(), &acq, &offsets, 0, 0, 0);
     return r;

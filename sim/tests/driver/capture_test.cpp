@@ -87,8 +87,9 @@ TEST_F(Capture, TriggerSampleSitsAtTheExpectedIndexOnTheLevel) {
         {8, 100, 0, 1, 0, 10239}, {3, 50, 1, 0, 0, 5120},   {16, 250, 0, 0, 0, 10239},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "time base " << c.timeBase << ", position " << c.position
-                                        << ", length code " << c.lengthCode << ", slope " << c.slope);
+        SCOPED_TRACE(testing::Message()
+                     << "time base " << c.timeBase << ", position " << c.position
+                     << ", length code " << c.lengthCode << ", slope " << c.slope);
         // A period of 2000 samples or more, so that 50 samples rise or fall clearly.
         SimStatus status{};
         Settings s;
@@ -97,20 +98,22 @@ TEST_F(Capture, TriggerSampleSitsAtTheExpectedIndexOnTheLevel) {
         s.lengthCode = c.lengthCode;
         s.slope = c.slope;
         s.triggerSource = c.source;
-        s.offsets.Ch1TriggerLevel = 95; // code 160: 1 V at 1 V/div and position 128
+        s.offsets.Ch1TriggerLevel = 95;  // code 160: 1 V at 1 V/div and position 128
         s.offsets.Ch2TriggerLevel = 175; // code 80: -1.5 V
         send(s);
         simGetStatus(0, &status);
         const double frequency = 1 / (2000 * status.sampleInterval);
-        setSignals(signal(SIM_WAVE_SINE, frequency, 4), signal(SIM_WAVE_TRIANGLE, frequency / 3, 5));
+        setSignals(signal(SIM_WAVE_SINE, frequency, 4),
+                   signal(SIM_WAVE_TRIANGLE, frequency / 3, 5));
         const Records r = capture(s);
         const int ch = c.source;
         const int level = 255 - (ch == 0 ? 95 : 175);
         // Entry 0 carries no sample, so a trigger there is seen at entry 1.
         EXPECT_NEAR(r.code(ch, std::max<uint32_t>(c.index, 1)), level, 1);
-        const int before = c.index >= 50 ? r.code(ch, c.index - 50) : level + (c.slope ? 1 : -1) * 99;
+        const int before =
+            c.index >= 50 ? r.code(ch, c.index - 50) : level + (c.slope ? 1 : -1) * 99;
         const int after = c.index + 50 < r.ch[ch].size() - 1 ? r.code(ch, c.index + 50)
-                                                              : level + (c.slope ? -1 : 1) * 99;
+                                                             : level + (c.slope ? -1 : 1) * 99;
         if (c.slope == 0) {
             EXPECT_LT(before, level);
             EXPECT_GT(after, level);
@@ -245,9 +248,11 @@ TEST_F(Capture, LiveReadsStepThroughTheSignal) {
     setSignals(signal(SIM_WAVE_SAWTOOTH, 100, 2), signal(SIM_WAVE_DC, 0, 0, -1));
     send(s);
     std::vector<int> newest;
-    for (int i = 0; i < 6; ++i) newest.push_back(read(s).code(0, 10239));
+    for (int i = 0; i < 6; ++i)
+        newest.push_back(read(s).code(0, 10239));
     // The sawtooth rises 2 V per 10 ms: 0.04 V, 1.28 codes, per step.
-    for (size_t i = 1; i < newest.size(); ++i) EXPECT_NEAR(newest[i] - newest[i - 1], 1.28, 1.0) << i;
+    for (size_t i = 1; i < newest.size(); ++i)
+        EXPECT_NEAR(newest[i] - newest[i - 1], 1.28, 1.0) << i;
     EXPECT_EQ(read(s).code(1, 5000), 96);
 }
 

@@ -52,7 +52,9 @@ TEST_F(Description, SignalsTakeUnitsPrefixesAndDefaults) {
 }
 
 TEST_F(Description, TheDocumentedExampleSetsBothChannelsAndTheTiming) {
-    ASSERT_EQ(simConfigure("ch1=sine,1k,2Vpp ch2=square,500,1Vpp,offset=0.5 noise=0.01 seed=7 instant"), 1);
+    ASSERT_EQ(
+        simConfigure("ch1=sine,1k,2Vpp ch2=square,500,1Vpp,offset=0.5 noise=0.01 seed=7 instant"),
+        1);
     expectSignal(channel(1), {SIM_WAVE_SINE, 1000, 2, 0, 0.01, 0});
     expectSignal(channel(2), {SIM_WAVE_SQUARE, 500, 1, 0.5, 0.01, 0});
 }
@@ -91,7 +93,8 @@ TEST_F(Description, ABadDescriptionIsRefusedWholeAndSaysWhy) {
         simReset();
         const std::string text = std::string("ch2=dc,offset=1 ") + c.text;
         EXPECT_EQ(simConfigure(text.c_str()), 0);
-        EXPECT_NE(std::string(simLastError()).find(c.mentions), std::string::npos) << simLastError();
+        EXPECT_NE(std::string(simLastError()).find(c.mentions), std::string::npos)
+            << simLastError();
         // Nothing of it applies, not even the good item before the bad one.
         EXPECT_EQ(channel(2).waveform, SIM_WAVE_SQUARE);
         EXPECT_EQ(drvSearchDevice(0), 1);
@@ -104,7 +107,8 @@ TEST_F(Description, WordsSetDevicesVariantAndFaults) {
     EXPECT_EQ(drvSearchDevice(3), 0);
     EXPECT_EQ(drvQueryVariant(1), 1);
     ASSERT_EQ(simConfigure("notfound"), 1);
-    for (uint32_t dev = 0; dev < SIM_MAX_DEVICES; ++dev) EXPECT_EQ(drvSearchDevice(dev), 0);
+    for (uint32_t dev = 0; dev < SIM_MAX_DEVICES; ++dev)
+        EXPECT_EQ(drvSearchDevice(dev), 0);
 }
 
 } // namespace

@@ -14,7 +14,8 @@ TEST_F(Entries, SearchFindsTheDevicesOfTheCount) {
     EXPECT_EQ(drvSearchDevice(0), 1);
     EXPECT_EQ(drvSearchDevice(1), 0);
     ASSERT_EQ(simSetDeviceCount(SIM_MAX_DEVICES), 1);
-    for (uint32_t dev = 0; dev < SIM_MAX_DEVICES; ++dev) EXPECT_EQ(drvSearchDevice(dev), 1);
+    for (uint32_t dev = 0; dev < SIM_MAX_DEVICES; ++dev)
+        EXPECT_EQ(drvSearchDevice(dev), 1);
     EXPECT_EQ(drvSearchDevice(SIM_MAX_DEVICES), 0);
     EXPECT_EQ(drvSearchDevice(0xFFFFFFFFu), 0);
     EXPECT_EQ(simSetDeviceCount(SIM_MAX_DEVICES + 1), 0);

@@ -52,8 +52,8 @@ struct RollRun {
 RollRun roll(Scope &scope, int steps, uint8_t ch1InGND, double divisionTime) {
     RollRun run;
     RollTiming timing{0, divisionTime, 0, 0};
-    sdGetScrollData(kDevice, &scope.acq, &scope.offsets, &timing, 0, 0, scope.ch[0].data(), scope.ch[1].data(),
-                    run.roll[0].data(), run.roll[1].data(), 0, ch1InGND, 0);
+    sdGetScrollData(kDevice, &scope.acq, &scope.offsets, &timing, 0, 0, scope.ch[0].data(),
+                    scope.ch[1].data(), run.roll[0].data(), run.roll[1].data(), 0, ch1InGND, 0);
     for (int i = 0; i < steps; ++i) {
         timing.CurrentTime += divisionTime * 0.02 * 1.001;
         sdGetScrollData(kDevice, &scope.acq, &scope.offsets, &timing, 0, 0, scope.ch[0].data(),
@@ -74,7 +74,8 @@ TEST_F(Roll, TheRollRecordShowsTheSignalOverTenDivisions) {
     EXPECT_NEAR(*lo, scope.codeOfVolts(0, -2), 1);
     EXPECT_NEAR(*hi, scope.codeOfVolts(0, 2), 1);
     EXPECT_NEAR(meanPeriod(run.roll[0].data(), 0, 501), 50, 1);
-    EXPECT_EQ(run.roll[1], std::vector<uint16_t>(501, static_cast<uint16_t>(scope.codeOfVolts(1, -1.5))));
+    EXPECT_EQ(run.roll[1],
+              std::vector<uint16_t>(501, static_cast<uint16_t>(scope.codeOfVolts(1, -1.5))));
 }
 
 TEST_F(Roll, AGroundedChannelRollsAtItsGroundCode) {

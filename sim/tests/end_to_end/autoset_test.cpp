@@ -15,7 +15,8 @@ constexpr double kSecondsPerDivision[] = {4e-9, 1e-8, 2e-8, 4e-8, 1e-7, 2e-7, 4e
 
 uint16_t rangeSpanningTwoDivisions(double vpp) {
     int code = 8;
-    while (code > 0 && vpp * 32 / kVoltsPerDivision[code] <= 64) --code;
+    while (code > 0 && vpp * 32 / kVoltsPerDivision[code] <= 64)
+        --code;
     return static_cast<uint16_t>(code);
 }
 
@@ -46,7 +47,8 @@ TEST_F(Autoset, PicksTheRangeAtWhichTheSignalSpansTwoDivisions) {
         SCOPED_TRACE(testing::Message() << c.vpp1 << " Vpp and " << c.vpp2 << " Vpp");
         simReset();
         simSetInstant(1);
-        setSignals(signal(SIM_WAVE_SINE, 1500, c.vpp1, 0, 0.001), signal(SIM_WAVE_SINE, 1500, c.vpp2));
+        setSignals(signal(SIM_WAVE_SINE, 1500, c.vpp1, 0, 0.001),
+                   signal(SIM_WAVE_SINE, 1500, c.vpp2));
         const Outcome o = autoset(1, 1);
         EXPECT_EQ(o.settings.Ch1Voltage, rangeSpanningTwoDivisions(c.vpp1));
         EXPECT_EQ(o.settings.Ch2Voltage, rangeSpanningTwoDivisions(c.vpp2));
@@ -63,13 +65,16 @@ TEST_F(Autoset, PicksATimeBaseWithAPeriodOf2000To5000Entries) {
         SCOPED_TRACE(testing::Message() << c.frequency1 << " Hz and " << c.frequency2 << " Hz");
         simReset();
         simSetInstant(1);
-        setSignals(signal(SIM_WAVE_SINE, c.frequency1, 3), signal(SIM_WAVE_SQUARE, c.frequency2, 3));
+        setSignals(signal(SIM_WAVE_SINE, c.frequency1, 3),
+                   signal(SIM_WAVE_SQUARE, c.frequency2, 3));
         const Outcome o = autoset(1, 1);
         // The trials of a setting run at the time base one above it.
         const double d1 = entriesPerPeriod(c.frequency1, o.settings.Ch1TimeBase + 1);
         const double d2 = entriesPerPeriod(c.frequency2, o.settings.Ch2TimeBase + 1);
-        EXPECT_TRUE(d1 >= 2000 && d1 <= 5000) << "channel 1 setting " << o.settings.Ch1TimeBase << ": " << d1;
-        EXPECT_TRUE(d2 >= 2000 && d2 <= 5000) << "channel 2 setting " << o.settings.Ch2TimeBase << ": " << d2;
+        EXPECT_TRUE(d1 >= 2000 && d1 <= 5000)
+            << "channel 1 setting " << o.settings.Ch1TimeBase << ": " << d1;
+        EXPECT_TRUE(d2 >= 2000 && d2 <= 5000)
+            << "channel 2 setting " << o.settings.Ch2TimeBase << ": " << d2;
         // The last trial was channel 2's.
         EXPECT_EQ(o.acq.TriggerSource, 1);
         EXPECT_EQ(o.acq.TimeBase, o.settings.Ch2TimeBase + 1);

@@ -24,7 +24,8 @@ struct Scope {
     std::vector<uint16_t> ch[2] = {std::vector<uint16_t>(32768), std::vector<uint16_t>(32768)};
 
     void apply() {
-        sdSetVoltageAndCoupling(kDevice, voltage[0], voltage[1], coupling[0], coupling[1], acq.TriggerSource);
+        sdSetVoltageAndCoupling(kDevice, voltage[0], voltage[1], coupling[0], coupling[1],
+                                acq.TriggerSource);
         sdSetOffset(kDevice, &offsets, voltage[0], voltage[1], acq.TriggerSource, 0);
         sdSetTriggerAndSampleRate(kDevice, trigger.TriggerSlope, &acq, trigger.TriggerFilter);
         sdSetFilt(kDevice, &trigger);
@@ -37,8 +38,8 @@ struct Scope {
     int pollForRecord(int polls, uint16_t singleArmed = 0) {
         ch[0][1] = kUnread;
         for (int i = 0; i < polls; ++i) {
-            const uint16_t r = sdGetData(kDevice, voltage[0], voltage[1], ch[0].data(), ch[1].data(), &acq,
-                                         &trigger, &offsets, 0, singleArmed);
+            const uint16_t r = sdGetData(kDevice, voltage[0], voltage[1], ch[0].data(),
+                                         ch[1].data(), &acq, &trigger, &offsets, 0, singleArmed);
             if (ch[0][1] != kUnread) return r;
         }
         return -1;
@@ -59,15 +60,16 @@ struct Scope {
 // expansion or decimation expects it.
 inline uint32_t rawTriggerIndex(const AcquisitionSettings &acq) {
     const uint32_t tp = acq.TriggerPosition;
-    if (acq.TimeBase <= 10) return tp == 100 ? 10239 : std::max<uint32_t>(40, static_cast<uint32_t>(tp * 102.4));
+    if (acq.TimeBase <= 10)
+        return tp == 100 ? 10239 : std::max<uint32_t>(40, static_cast<uint32_t>(tp * 102.4));
     if (acq.RecordLength == 10) return std::min<uint32_t>(10239, static_cast<uint32_t>(tp * 102.4));
     return std::min<uint32_t>(32767, static_cast<uint32_t>(tp * 327.68));
 }
 
 // Expects a crossing of `level` at `index` of the record in the slope's
 // direction (0 rising), `reach` entries each side.
-inline void expectCrossing(const std::vector<uint16_t> &record, size_t length, size_t index, int level,
-                           uint16_t slope, size_t reach = 50) {
+inline void expectCrossing(const std::vector<uint16_t> &record, size_t length, size_t index,
+                           int level, uint16_t slope, size_t reach = 50) {
     ASSERT_LT(index, length);
     EXPECT_NEAR(record[std::max<size_t>(index, 1)], level, 2) << "at " << index;
     const int sign = slope == 0 ? 1 : -1;

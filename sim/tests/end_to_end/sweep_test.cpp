@@ -35,21 +35,26 @@ TEST_F(Sweep, ACaptureHasItsTriggerAndLevelsWhereTheSettingsPutThem) {
         scope.voltage[1] = 5;
         scope.offsets = {100, 160, 95, 155, 128};
         // Channel 1 sine, 4 Vpp at 1 V/div around code 156, level code 160;
-        // channel 2 triangle, 2 Vpp at 0.5 V/div around 96, level code 100. A period spans 2500 samples.
+        // channel 2 triangle, 2 Vpp at 0.5 V/div around 96, level code 100. A period spans 2500
+        // samples.
         scope.apply();
         SimStatus status{};
         simGetStatus(kDevice, &status);
         const double frequency = 1 / (2500 * status.sampleInterval);
-        setSignals(signal(SIM_WAVE_SINE, frequency, 4, 0, 0.01), signal(SIM_WAVE_TRIANGLE, frequency, 2));
+        setSignals(signal(SIM_WAVE_SINE, frequency, 4, 0, 0.01),
+                   signal(SIM_WAVE_TRIANGLE, frequency, 2));
         scope.apply();
 
         ASSERT_GE(scope.pollForRecord(400), 0);
         const uint32_t n = scope.entries();
-        expectCrossing(scope.ch[c.source], n, rawTriggerIndex(scope.acq), scope.levelCode(c.source), c.slope);
-        const auto [lo1, hi1] = std::minmax_element(scope.ch[0].begin() + 1, scope.ch[0].begin() + n);
+        expectCrossing(scope.ch[c.source], n, rawTriggerIndex(scope.acq), scope.levelCode(c.source),
+                       c.slope);
+        const auto [lo1, hi1] =
+            std::minmax_element(scope.ch[0].begin() + 1, scope.ch[0].begin() + n);
         EXPECT_NEAR(*lo1, scope.codeOfVolts(0, -2), 3);
         EXPECT_NEAR(*hi1, scope.codeOfVolts(0, 2), 3);
-        const auto [lo2, hi2] = std::minmax_element(scope.ch[1].begin() + 1, scope.ch[1].begin() + n);
+        const auto [lo2, hi2] =
+            std::minmax_element(scope.ch[1].begin() + 1, scope.ch[1].begin() + n);
         EXPECT_NEAR(*lo2, scope.codeOfVolts(1, -1), 1);
         EXPECT_NEAR(*hi2, scope.codeOfVolts(1, 1), 1);
         EXPECT_NEAR(meanPeriod(scope.ch[1].data(), 1, n), 2500, 3);
@@ -62,9 +67,9 @@ TEST_F(Sweep, TheExpandedRecordOfAFastTimeBaseSpansTenDivisions) {
     struct Case {
         uint16_t timeBase, channelMode, position, kernel;
         double ratio, periodsPerScreen, secondsPerDivision;
-    } cases[] = {{8, 2, 50, 2, 6.7, 4, 2e-6},     {5, 2, 20, 2, 67, 4, 2e-7},
-                 {10, 0, 80, 2, 1.33, 4, 1e-5},   {3, 2, 50, 2, 332, 4, 4e-8},
-                 {1, 0, 30, 2, 666, 2.5, 1e-8},   {0, 2, 50, 0, 3320, 0.25, 4e-9}};
+    } cases[] = {{8, 2, 50, 2, 6.7, 4, 2e-6},   {5, 2, 20, 2, 67, 4, 2e-7},
+                 {10, 0, 80, 2, 1.33, 4, 1e-5}, {3, 2, 50, 2, 332, 4, 4e-8},
+                 {1, 0, 30, 2, 666, 2.5, 1e-8}, {0, 2, 50, 0, 3320, 0.25, 4e-9}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "time base " << c.timeBase);
         simReset();
@@ -76,7 +81,8 @@ TEST_F(Sweep, TheExpandedRecordOfAFastTimeBaseSpansTenDivisions) {
         scope.apply();
         ASSERT_GE(scope.pollForRecord(20), 0);
         std::vector<uint16_t> expanded(32768);
-        EXPECT_EQ(sdChannelDataBuffer(&scope.acq, c.kernel, expanded.data(), scope.ch[0].data()), c.timeBase);
+        EXPECT_EQ(sdChannelDataBuffer(&scope.acq, c.kernel, expanded.data(), scope.ch[0].data()),
+                  c.timeBase);
         const size_t length = c.timeBase <= 4 ? 32768 : 10240;
         // The step kernel holds each raw sample for a ratio of entries.
         const size_t reach = c.kernel == 0 ? static_cast<size_t>(c.ratio) + 50 : 100;
