@@ -34,9 +34,14 @@ function(sdk_add_core_objects name)
     endif()
 endfunction()
 
+if(WIN32)
+    # The module definition of the exports, as this bitness links them.
+    sdk_module_definition(SDK_MODULE_DEFINITION ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
+endif()
+
 function(sdk_link_library_platform target)
     if(WIN32)
-        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
+        target_sources(${target} PRIVATE ${SDK_MODULE_DEFINITION})
         set_target_properties(${target} PROPERTIES PREFIX "")
         target_link_options(${target} PRIVATE -Wl,--kill-at -Wl,--gc-sections)
         # The driver import first: its entries are bound by ordinal only.
@@ -65,9 +70,7 @@ function(sdk_add_link_interface interface target)
         endif()
         set(implib ${dir}/libSDKVESKDLL.dll.a)
         set_target_properties(${target} PROPERTIES ARCHIVE_OUTPUT_NAME SDKVESKDLL_linker)
-        add_custom_command(OUTPUT ${implib}
-            COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def -l ${implib} -k
-            DEPENDS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def ${target})
+        sdk_import_library(${implib} ${SDK_MODULE_DEFINITION} DEPENDS ${target})
         add_custom_target(${interface}_implib DEPENDS ${implib})
         add_dependencies(${interface} ${interface}_implib)
         target_link_libraries(${interface} INTERFACE ${implib})
@@ -91,6 +94,12 @@ if(NOT WIN32)
 endif()
 sdk_link_library_platform(SDKVESKDLL)
 sdk_add_link_interface(sdk_library SDKVESKDLL)
+if(WIN32)
+    # What Microsoft's toolchain links against: lib/SDKVESKDLL.lib.
+    set(SDK_MSVC_IMPORT_LIB ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/SDKVESKDLL.lib)
+    sdk_import_library(${SDK_MSVC_IMPORT_LIB} ${SDK_MODULE_DEFINITION} LLVM DEPENDS SDKVESKDLL)
+    add_custom_target(sdk_msvc_import_library ALL DEPENDS ${SDK_MSVC_IMPORT_LIB})
+endif()
 
 if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)

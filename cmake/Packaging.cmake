@@ -82,8 +82,9 @@ if(WIN32)
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/linker
                     COMPONENT linker_import_library EXCLUDE_FROM_ALL)
-    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a
-                  ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def
+    # SDKVESKDLL.lib: the import library for Microsoft's toolchain.
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a ${SDK_MSVC_IMPORT_LIB}
+                  ${SDK_MODULE_DEFINITION}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
 else()
     install(TARGETS SDKVESKDLL LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -210,7 +211,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
-    set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win32)
+    # One zip per bitness: a process loads only the DLLs of its own.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win64)
+    else()
+        set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win32)
+    endif()
 else()
     set(CPACK_GENERATOR TGZ)
     set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
@@ -239,10 +245,16 @@ foreach(part ${PARTS})
         message(FATAL_ERROR "${NAME}.zip lacks ${part}")
     endif()
 endforeach()
-execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll --bits ${BITS}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the packaged DLL fails the export check")
+endif()
+file(GLOB import_libraries ${root}/lib/*.a ${root}/lib/*.lib)
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} implib ${BUILD_DIR} ${import_libraries}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "an import library of the package holds a build-folder path")
 endif()
 
 # A program built against the unpacked package with find_package, run under
@@ -267,7 +279,8 @@ if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
     endif()
 endif()
 ]=])
-    set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.def
+    set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
+        lib/SDKVESKDLL.def
         include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
     if(SDK_SIMULATOR_TARGET)
         list(APPEND sdk_package_parts bin/DSOVESKUSB.dll include/DSOVESKUSB_sim.h)
@@ -283,6 +296,8 @@ endif()
                      "-DPARTS=${sdk_package_parts}"
                      -DPYTHON=${Python3_EXECUTABLE}
                      -DCHECK_EXPORTS=${CMAKE_SOURCE_DIR}/tests/exports/check_exports.py
+                     -DBITS=$<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>,64,32>
+                     -DBUILD_DIR=${CMAKE_BINARY_DIR}
                      -DGENERATOR=${CMAKE_GENERATOR}
                      -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
                      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
