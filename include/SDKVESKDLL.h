@@ -9,8 +9,9 @@
  * @par Calling convention
  * On 32-bit Windows the exports are `__stdcall` with undecorated names; every
  * integer argument takes one 4-byte stack slot, a 16-bit code is read from the
- * low 16 bits of its slot and a one-byte flag from the low 8 bits. Natively the
- * same names, records and argument lists use the platform's calling convention.
+ * low 16 bits of its slot and a one-byte flag from the low 8 bits. On 64-bit
+ * Windows (a DLL of its own, see #SDK_CALL) and natively the same names, records
+ * and argument lists use the platform's calling convention.
  *
  * @par Driver
  * The library does not speak to the USB hardware itself: every instrument
@@ -55,7 +56,21 @@
 #define SDKVESKDLL_VERSION_STRING "1.0.0" /**< MAJOR.MINOR.PATCH as text */
 /** @} */
 
-/** Calling convention of every export (`__stdcall` on 32-bit Windows). */
+/**
+ * Calling convention of every export: `__stdcall` on 32-bit Windows; nothing on
+ * 64-bit Windows, whose one calling convention the exports use (a 16-bit code
+ * is the low 16 bits of its register or stack slot), and natively.
+ *
+ * Each Windows bitness has a `SDKVESKDLL.dll` of its own, with the same 23
+ * undecorated exports and records, in a zip of its own: a 32-bit process loads
+ * the 32-bit DLL and the 32-bit `DSOVESKUSB.dll`, a 64-bit process the 64-bit
+ * pair. Mixed, Windows refuses the DLL: `LoadLibrary` fails with error 193
+ * (`ERROR_BAD_EXE_FORMAT`, `"%1 is not a valid Win32 application"`), a program
+ * that imports it does not start (0xC000007B), and the MinGW linker skips the
+ * other bitness's `libSDKVESKDLL.dll.a` "as incompatible" and then finds no
+ * `sd...` symbol. Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
+ * (Microsoft's toolchain) from the same zip as the DLL.
+ */
 #if defined(_WIN32) && !defined(_WIN64)
 #define SDK_CALL __stdcall
 #else
