@@ -1,5 +1,5 @@
 // Amplitude and period measures on 10240-entry records.
-#include "autoset/autoset.h"
+#include "autoset/measures.h"
 
 #include <gtest/gtest.h>
 
