@@ -173,7 +173,7 @@ TEST_F(ReliabilitySoak, AMillionPollsAndRollCallsKeepMemoryFlat) {
 
 // The soak's measure itself, on a planted leak of one block per thousand calls,
 // half from malloc and half from new: every block is seen until it is freed.
-TEST(HeapCensus, SeesAPlantedLeakUntilItIsFreed) {
+TEST_F(ReliabilitySoak, HeapCensusSeesAPlantedLeakUntilItIsFreed) {
     std::vector<void *> fromMalloc, fromNew;
     fromMalloc.reserve(100);
     fromNew.reserve(100);

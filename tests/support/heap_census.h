@@ -7,6 +7,8 @@
 //   ASan, TSan      the sanitizer's allocator hooks count the same calls
 //   Windows         the busy blocks of every heap of the process (the DLL has
 //                   a runtime of its own, so only the heaps see its blocks)
+// Under valgrind, which puts its own allocator in place of the program's, the
+// counts stay at 0: valgrind checks the heap itself and skips the soak tests.
 #pragma once
 
 #include <cstddef>
