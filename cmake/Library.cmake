@@ -6,22 +6,54 @@
 #                     and, natively, ASan and UBSan;
 #   sdk_core_static   the test build as a static library, for tests of the
 #                     internal routines.
-file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/control/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/acquisition/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/processing/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/render/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/autoset/*.cpp)
-# Platform layer: portable files everywhere, *_win32.cpp on Windows only,
-# *_posix.cpp elsewhere; the sleep seam (sleep_*.cpp) is chosen per library.
-file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/sleep_[^/]*\\.cpp$")
+# Every source is listed: a file or folder that goes missing is a configure
+# error, not a smaller library.
+set(SDK_CORE_SOURCES
+    src/control/channel_level.cpp
+    src/control/device_control.cpp
+    src/control/library_entry.cpp
+
+    src/acquisition/poll_cycle.cpp
+    src/acquisition/pre_trigger_wait.cpp
+    src/acquisition/read_and_clamp.cpp
+    src/acquisition/roll_mode.cpp
+    src/acquisition/sample_codes.cpp
+
+    src/processing/channel_expansion.cpp
+    src/processing/display_decimation.cpp
+    src/processing/expand_linear.cpp
+    src/processing/expand_sinc.cpp
+    src/processing/expand_step.cpp
+    src/processing/ground_fill.cpp
+    src/processing/interpolate_record.cpp
+    src/processing/sinc_table.cpp
+    src/processing/soft_trigger.cpp
+    src/processing/vector_unit.cpp
+
+    src/render/grid.cpp
+    src/render/time_base_table.cpp
+    src/render/trace.cpp
+    src/render/xy_trace.cpp
+
+    src/autoset/autoset.cpp
+    src/autoset/gain_stage.cpp
+    src/autoset/measures.cpp
+    src/autoset/time_base_stage.cpp
+    src/autoset/trial_capture.cpp)
+# Platform layer: GDI on Windows, our own surfaces elsewhere. The sleep seam
+# is chosen per library (sleep_system.cpp shipped, the recorder for tests).
+set(SDK_PLATFORM_SOURCES src/platform/raster_canvas.cpp)
 if(WIN32)
-    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+    list(APPEND SDK_PLATFORM_SOURCES src/platform/gdi_win32.cpp)
 else()
-    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
+    list(APPEND SDK_PLATFORM_SOURCES
+        src/platform/gdi_posix.cpp
+        src/platform/surface_api_posix.cpp
+        src/platform/surface_posix.cpp)
     find_package(PNG REQUIRED)
 endif()
+list(TRANSFORM SDK_CORE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SDK_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 function(sdk_add_core_objects name)
     add_library(${name} OBJECT ${SDK_CORE_SOURCES} ${SDK_PLATFORM_SOURCES})
@@ -113,7 +145,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
     target_include_directories(sdk_core_testing PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake)
 
-    add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_testing PRIVATE sdk_core_testing)
     target_link_libraries(sdk_testing PUBLIC fake_driver)
     target_include_directories(sdk_testing PUBLIC ${CMAKE_SOURCE_DIR}/include)
@@ -124,7 +156,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     sdk_add_link_interface(sdk_testing_library sdk_testing)
     target_link_libraries(sdk_testing_library INTERFACE fake_driver)
 
-    add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
     if(WIN32)
         target_link_libraries(sdk_core_static PUBLIC sdk_driver_import gdi32)
@@ -132,11 +164,11 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     # Plain implementations of the hot routines, written exactly as the rules
     # read, that the fast paths must match output for output (tests, benchmarks).
-    file(GLOB SDK_REFERENCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/reference/*.cpp)
-    if(SDK_REFERENCE_SOURCES)
-        add_library(sdk_reference STATIC ${SDK_REFERENCE_SOURCES})
-        target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
-                                                        ${CMAKE_SOURCE_DIR}/include)
-        target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
-    endif()
+    add_library(sdk_reference STATIC
+        ${CMAKE_SOURCE_DIR}/tests/reference/acquisition_reference.cpp
+        ${CMAKE_SOURCE_DIR}/tests/reference/processing_reference.cpp
+        ${CMAKE_SOURCE_DIR}/tests/reference/render_reference.cpp)
+    target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
+                                                    ${CMAKE_SOURCE_DIR}/include)
+    target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
 endif()

@@ -29,13 +29,11 @@ if(NOT sdk_header_version STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_1 STREQUAL
                         "(\"${CMAKE_MATCH_1}\"), project(VERSION) says ${PROJECT_VERSION}: "
                         "change both together")
 endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_version
-         REGEX "^__version__ = ")
-    if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
-        message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
-                            "project(VERSION) says ${PROJECT_VERSION}")
-    endif()
+file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_version
+     REGEX "^__version__ = ")
+if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
+                        "project(VERSION) says ${PROJECT_VERSION}")
 endif()
 
 # The Windows version resource. It sits in an object library of its own: the
@@ -68,7 +66,7 @@ set(SDK_PROGRAM_INSTALL_RPATH "\$ORIGIN/${sdk_bin_to_lib}")
 
 # ------------------------------------------------------------------ install
 install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-if(EXISTS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h AND NOT WIN32)
+if(NOT WIN32)
     install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
@@ -97,8 +95,8 @@ if(SDK_SIMULATOR_TARGET)
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    file(GLOB sdk_simulator_headers ${CMAKE_SOURCE_DIR}/sim/include/*.h)
-    install(FILES ${sdk_simulator_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(FILES ${CMAKE_SOURCE_DIR}/sim/include/DSOVESKUSB_sim.h
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 
 if(SDK_DEMO_TARGET)
@@ -106,16 +104,12 @@ if(SDK_DEMO_TARGET)
     install(TARGETS ${SDK_DEMO_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/examples)
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
-            PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll)
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
-            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
+        PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
+        PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 
 # ------------------------------------------------------------ CMake package
 # find_package(SDKVESKDLL) gives SDKVESKDLL::SDKVESKDLL and, when the simulated

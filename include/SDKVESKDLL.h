@@ -24,12 +24,13 @@
  * the library keeps no pointer beyond the call.
  *
  * @par Threads
- * The library starts no threads and takes no locks. Its module state (the poll
- * cycle's alternate phase and auto-poll count, the interpolation's coefficient
- * table) is shared by all callers and all instruments, so the poll cycle
- * (sdGetData(), sdGetScrollData()) runs on one thread at a time, and
- * sdChannelDataBuffer() and sdAutoset() never run on two threads at once. A
- * record belongs to the call that holds it: some calls write into it.
+ * The library starts no threads. Its module state (the poll cycle's alternate
+ * phase and auto-poll count, the interpolation's coefficient table) is shared
+ * by all callers and all instruments, so the poll cycle (sdGetData(),
+ * sdGetScrollData()) runs on one thread at a time. The coefficient table is
+ * kept under a lock of its own, so sdChannelDataBuffer() and sdAutoset() may
+ * run on several threads at once. A record belongs to the call that holds it:
+ * some calls write into it.
  *
  * @par Failures
  * Arguments are not validated; each function states the limits its caller
@@ -512,8 +513,11 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  *
  * Sleeps 50 ms first at time bases 0..7.
  * @par Threads
- * Not on two threads at once, nor beside sdAutoset(): the sin(x)/x
- * coefficient table is shared.
+ * Any, each call with records of its own. The sin(x)/x coefficient table is
+ * shared: a call holds a lock while it checks, rebuilds and uses it, so calls
+ * at different ratios on two threads wait for each other there (never during
+ * the 50 ms sleep) and each gets its own ratio's expansion. The step and
+ * linear kernels take no lock.
  */
 SDK_EXPORT uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq,
                                                  uint16_t interpolationMode, uint16_t *expanded,
@@ -702,8 +706,10 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  *
  * Blocks for the whole procedure: up to 46 trials of 50 ms each.
  * @par Threads
- * Not on two threads at once, nor beside sdChannelDataBuffer(): the
- * expansion's coefficient table is shared.
+ * One call at a time for one instrument, and none beside another call that
+ * drives the same instrument. Its trials are expanded by sdChannelDataBuffer(),
+ * under the coefficient table's lock, so other threads may expand records
+ * meanwhile.
  */
 SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
                                        AutosetSettings *settings, TriggerSettings *trigger,
