@@ -141,33 +141,33 @@ typedef struct SdkSurface *SdkDeviceContext;
  * 10. The rate is sdDisplaySampling()'s, in MS/s (in brackets: both channels
  * on and TriggerSource not 2).
  *
- * | Time base | Per division | Rate | Raw 10K record | Raw 32K record | Expanded record | Screen |
- * |----:|-----------:|---------:|-------------------|-------------------|-----------------------|-------:|
- * |  0 | 4 ns   | 150 (75) | 6.6 ns (13.28 ns) | 6.6 ns (13.28 ns) | 4 ps, 32768 entries | 40 ns |
- * |  1 | 10 ns  | 150 (75) | 6.66 ns (13.36 ns) | 6.66 ns (13.36 ns) | 10 ps, 32768 entries | 100 ns |
- * |  2 | 20 ns  | 150 (75) | 6.64 ns (13.32 ns) | 6.64 ns (13.32 ns) | 20 ps, 32768 entries | 200 ns |
- * |  3 | 40 ns  | 150 (75) | 6.64 ns (13.28 ns) | 6.64 ns (13.28 ns) | 40 ps, 32768 entries | 400 ns |
- * |  4 | 100 ns | 150 (75) | 6.7 ns (13.3 ns) | 6.7 ns (13.3 ns) | 100 ps, 32768 entries | 1 us |
- * |  5 | 200 ns | 150 (75) | 6.7 ns (13.4 ns) | 6.7 ns (13.4 ns) | 200 ps, 10240 entries | 2 us |
- * |  6 | 400 ns | 150 (75) | 6.66 ns (13.4 ns) | 6.66 ns (13.4 ns) | 400 ps, 10240 entries | 4 us |
- * |  7 | 1 us   | 150 (75) | 6.65 ns (13.32 ns) | 6.65 ns (13.32 ns) | 1 ns, 10240 entries | 10 us |
- * |  8 | 2 us   | 150 (75) | 6.66 ns (13.4 ns) | 6.66 ns (13.4 ns) | 2 ns, 10240 entries | 20 us |
- * |  9 | 4 us   | 150 (75) | 6.68 ns (13.36 ns) | 6.68 ns (13.36 ns) | 4 ns, 10240 entries | 40 us |
- * | 10 | 10 us  | 100 (75) | 13.3 ns | 13.3 ns | 10 ns, 10240 entries | 100 us |
- * | 11 | 20 us  | 50     | 20 ns  | 10 ns  | the raw record | 200 us |
- * | 12 | 40 us  | 25     | 40 ns  | 20 ns  | the raw record | 400 us |
- * | 13 | 100 us | 10     | 100 ns | 40 ns  | the raw record | 1 ms |
- * | 14 | 200 us | 5      | 200 ns | 100 ns | the raw record | 2 ms |
- * | 15 | 400 us | 2.5    | 400 ns | 200 ns | the raw record | 4 ms |
- * | 16 | 1 ms   | 1      | 1 us   | 400 ns | the raw record | 10 ms |
- * | 17 | 2 ms   | 0.5    | 2 us   | 1 us   | the raw record | 20 ms |
- * | 18 | 4 ms   | 0.25   | 4 us   | 2 us   | the raw record | 40 ms |
- * | 19 | 10 ms  | 0.1    | 10 us  | 4 us   | the raw record | 100 ms |
- * | 20 | 20 ms  | 0.05   | 20 us  | 10 us  | the raw record | 200 ms |
- * | 21 | 40 ms  | 0.025  | 40 us  | 20 us  | the raw record | 400 ms |
- * | 22 | 100 ms | 0.01   | 100 us | 40 us  | the raw record | 1 s |
- * | 23 | 200 ms | 0.005  | 200 us | 100 us | the raw record | 2 s |
- * | 24 | 400 ms | 0.0025 | 400 us | 200 us | the raw record | 4 s |
+ * | Time base | Per division | Rate | Raw 10K | Raw 32K | Expanded | Screen |
+ * |----:|------:|------:|------:|------:|------:|------:|
+ * | 0 | 4 ns | 150 (75) | 6.6 ns (13.28 ns) | as 10K | 4 ps of 32K | 40 ns |
+ * | 1 | 10 ns | 150 (75) | 6.66 ns (13.36 ns) | as 10K | 10 ps of 32K | 100 ns |
+ * | 2 | 20 ns | 150 (75) | 6.64 ns (13.32 ns) | as 10K | 20 ps of 32K | 200 ns |
+ * | 3 | 40 ns | 150 (75) | 6.64 ns (13.28 ns) | as 10K | 40 ps of 32K | 400 ns |
+ * | 4 | 100 ns | 150 (75) | 6.7 ns (13.3 ns) | as 10K | 100 ps of 32K | 1 us |
+ * | 5 | 200 ns | 150 (75) | 6.7 ns (13.4 ns) | as 10K | 200 ps of 10K | 2 us |
+ * | 6 | 400 ns | 150 (75) | 6.66 ns (13.4 ns) | as 10K | 400 ps of 10K | 4 us |
+ * | 7 | 1 us | 150 (75) | 6.65 ns (13.32 ns) | as 10K | 1 ns of 10K | 10 us |
+ * | 8 | 2 us | 150 (75) | 6.66 ns (13.4 ns) | as 10K | 2 ns of 10K | 20 us |
+ * | 9 | 4 us | 150 (75) | 6.68 ns (13.36 ns) | as 10K | 4 ns of 10K | 40 us |
+ * | 10 | 10 us | 100 (75) | 13.3 ns | as 10K | 10 ns of 10K | 100 us |
+ * | 11 | 20 us | 50 | 20 ns | 10 ns | raw | 200 us |
+ * | 12 | 40 us | 25 | 40 ns | 20 ns | raw | 400 us |
+ * | 13 | 100 us | 10 | 100 ns | 40 ns | raw | 1 ms |
+ * | 14 | 200 us | 5 | 200 ns | 100 ns | raw | 2 ms |
+ * | 15 | 400 us | 2.5 | 400 ns | 200 ns | raw | 4 ms |
+ * | 16 | 1 ms | 1 | 1 us | 400 ns | raw | 10 ms |
+ * | 17 | 2 ms | 0.5 | 2 us | 1 us | raw | 20 ms |
+ * | 18 | 4 ms | 0.25 | 4 us | 2 us | raw | 40 ms |
+ * | 19 | 10 ms | 0.1 | 10 us | 4 us | raw | 100 ms |
+ * | 20 | 20 ms | 0.05 | 20 us | 10 us | raw | 200 ms |
+ * | 21 | 40 ms | 0.025 | 40 us | 20 us | raw | 400 ms |
+ * | 22 | 100 ms | 0.01 | 100 us | 40 us | raw | 1 s |
+ * | 23 | 200 ms | 0.005 | 200 us | 100 us | raw | 2 s |
+ * | 24 | 400 ms | 0.0025 | 400 us | 200 us | raw | 4 s |
  *
  * At time base 10 one channel's raw samples lie 13.3 ns apart too, although
  * sdDisplaySampling() reports 100 MS/s. Above time base 24 the routines fall
@@ -470,10 +470,10 @@ SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
  * - State 0 (not triggered), by TriggerSweep: auto counts the empty polls
  *   and, once the count passes a limit set by TimeBase and RecordLength (5
  *   for a 10K and 10 for a 32K record below time base 19; at 19..24 10/20,
- *   20/30, 40/50, 80/80, 120/150, 150/250), forces a trigger on each; single re-enables the trigger only when
- *   `singleArmed` is non-zero; normal restarts the capture, makes the
- *   alternate switch below, starts the capture again and re-enables the
- *   trigger. All return 1.
+ *   20/30, 40/50, 80/80, 120/150, 150/250), forces a trigger on each;
+ *   single re-enables the trigger only when `singleArmed` is non-zero;
+ *   normal restarts the capture, makes the alternate switch below, starts
+ *   the capture again and re-enables the trigger. All return 1.
  * - Any other state (a record is ready), and state 0 with a sweep code other
  *   than 0, 1 and 2: in alternate trigger mode the poll first switches the
  *   trigger to the other channel and re-sends trigger, filter and offset
