@@ -40,7 +40,8 @@ std::string writeFailure(const std::string &path, int savedErrno);
 // giving it the permissions of the file it replaces; removes it otherwise.
 bool replaceFile(const std::string &temporary, const std::string &path, std::string &error);
 
-// A temporary name in the directory of `path`.
-std::string temporaryNameFor(const std::string &path);
+// Creates a new empty file beside `path` under a name nothing held before and
+// returns its name; empty, with the reason in `error`, when none can be made.
+std::string createTemporaryFor(const std::string &path, std::string &error);
 
 } // namespace demo

@@ -26,7 +26,8 @@ bool Canvas::valid() const { return target_->surface != nullptr; }
 SdkDeviceContext Canvas::context() const { return target_->surface; }
 
 bool Canvas::write(const std::string &path, std::string &error) const {
-    const std::string temporary = temporaryNameFor(path);
+    const std::string temporary = createTemporaryFor(path, error);
+    if (temporary.empty()) return false;
     errno = 0;
     if (!sdkSurfaceWritePng(target_->surface, temporary.c_str())) {
         const int saved = errno;

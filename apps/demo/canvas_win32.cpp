@@ -68,7 +68,8 @@ bool Canvas::write(const std::string &path, std::string &error) const {
     header.biCompression = BI_RGB;
     header.biSizeImage = pixelBytes;
 
-    const std::string temporary = temporaryNameFor(path);
+    const std::string temporary = createTemporaryFor(path, error);
+    if (temporary.empty()) return false;
     errno = 0;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -8,6 +8,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -59,13 +60,41 @@ std::string writeFailure(const std::string &path, int savedErrno) {
            (savedErrno ? std::strerror(savedErrno) : "the write failed");
 }
 
-std::string temporaryNameFor(const std::string &path) {
+std::string createTemporaryFor(const std::string &path, std::string &error) {
 #if defined(_WIN32)
     const unsigned long id = GetCurrentProcessId();
 #else
     const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
-    return path + ".tmp" + std::to_string(id);
+    // Exclusive creation refuses whatever already holds the name, a planted
+    // link included, so the picture only ever lands in a file made here.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = path + ".tmp" + std::to_string(id) + "-" + std::to_string(attempt);
+#if defined(_WIN32)
+        const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return name;
+        }
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        error =
+            "cannot write " + path + ": " + std::system_category().message(static_cast<int>(code));
+        return {};
+#else
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        error = writeFailure(path, errno);
+        return {};
+#endif
+    }
+    error = "cannot write " + path + ": no free temporary name beside it";
+    return {};
 }
 
 bool replaceFile(const std::string &temporary, const std::string &path, std::string &error) {

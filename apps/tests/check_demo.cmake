@@ -151,6 +151,19 @@ if(NOT DEMO MATCHES "\\.exe$")
     if(NOT result EQUAL 0 OR NOT mode STREQUAL "640")
         message(FATAL_ERROR "mode.png: ${result}, mode ${mode}:\n${out}")
     endif()
+    # The picture is written under a temporary name first: a link planted at
+    # that name (the process id is known to whoever starts the demo) is not
+    # followed.
+    execute_process(COMMAND sh -c
+                    "ln -s target.png planted.png.tmp$$ && ln -s target.png planted.png.tmp$$-0 && exec \"$0\" --instant --output planted.png"
+                    ${DEMO} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    file(READ ${WORK_DIR}/target.png kept)
+    execute_process(COMMAND test -f planted.png -a ! -L planted.png WORKING_DIRECTORY ${WORK_DIR}
+                    RESULT_VARIABLE regular)
+    if(NOT result EQUAL 0 OR NOT kept STREQUAL "kept" OR NOT regular EQUAL 0)
+        message(FATAL_ERROR "a link at the temporary name was followed (${result}):\n${out}${err}")
+    endif()
     # A folder the user may not write into is named with the reason (root
     # writes everywhere: then there is nothing to see).
     execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
