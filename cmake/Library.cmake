@@ -12,6 +12,12 @@ file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/processing/*.cpp
     ${CMAKE_SOURCE_DIR}/src/render/*.cpp
     ${CMAKE_SOURCE_DIR}/src/autoset/*.cpp)
+# The sine's four-lane fast path; called only where the CPU runs AVX2. No FMA:
+# its results must be the baseline's bits.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/processing/correctly_rounded_sine_avx2.cpp
+                                PROPERTIES COMPILE_OPTIONS -mavx2)
+endif()
 # Platform layer: portable files everywhere, *_win32.cpp on Windows only,
 # *_posix.cpp elsewhere; the sleep seam (sleep_*.cpp) is chosen per library.
 file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
@@ -129,5 +135,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
         target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
                                                         ${CMAKE_SOURCE_DIR}/include)
         target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
+        # The rules' sine is the correctly rounded one of the core.
+        target_link_libraries(sdk_reference PUBLIC sdk_core_static)
     endif()
 endif()

@@ -1,5 +1,7 @@
 #include "processing_reference.h"
 
+#include "processing/correctly_rounded_sine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -72,7 +74,8 @@ void sinc(const uint16_t *raw, double R, long P, long N, int position, Work &wor
                 const double d = u / R;
                 for (int t = -10; t <= 10; ++t) {
                     table.coefficients[(t + 10) * 5000 + u] =
-                        std::sin(3.141592653589793 * (d - t)) / (3.141592653589793 * (d - t));
+                        sdk::processing::correctlyRoundedSine(3.141592653589793 * (d - t)) /
+                        (3.141592653589793 * (d - t));
                 }
             }
         }
