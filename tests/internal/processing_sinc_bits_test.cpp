@@ -105,36 +105,36 @@ struct RecordCase {
     uint16_t channelMode; // 2: both channels (the dual ratio), 0: one
     uint16_t taps[kSincTaps];
     int index;
-    uint16_t code; // glibc's sine gives the other side of the integer
+    uint16_t code;
 };
 const RecordCase kRecords[] = {
-    {"ratio 1336, sum 85 - 1e-14 with glibc",
+    {"time base 1, two channels (ratio 1336): glibc's sine gave 84, mingw's 85",
      1,
      2,
      {133, 187, 83, 89, 146, 53, 85, 204, 236, 64, 75, 191, 2, 36, 115, 46, 77, 212, 42, 171, 95},
      4829,
      85},
-    {"ratio 1336, sum 56 - 1e-14 with glibc",
+    {"time base 1, two channels (ratio 1336): glibc's sine gave 55, mingw's 56",
      1,
      2,
      {133, 187, 83, 89, 146, 53, 85, 204, 138, 37, 46, 230, 82, 95, 115, 46, 77, 212, 42, 171, 95},
      4829,
      56},
-    {"ratio 1650, sum 233 - 3e-14 with glibc",
+    {"time base 0, one channel (ratio 1650): both runtimes' sines gave 232",
      0,
      0,
      {215, 125, 199, 223, 72,  87,  101, 215, 108, 98, 243,
       16,  214, 233, 171, 163, 230, 119, 198, 22,  177},
      5320,
      233},
-    {"ratio 166, sum 60 - 7e-15",
+    {"time base 3, one channel (ratio 166): glibc's sine gave 60, mingw's 59",
      3,
      0,
      {92, 94,  100, 213, 162, 202, 136, 210, 173, 162, 43,
       77, 230, 18,  124, 21,  84,  92,  114, 83,  217},
      5327,
      59},
-    {"ratio 332, sum 111 - 3e-14",
+    {"time base 3, two channels (ratio 332): glibc's sine gave 111, mingw's 110",
      3,
      2,
      {92,  94,  100, 213, 162, 202, 136, 210, 9,  200, 124,
