@@ -1,15 +1,29 @@
 // The correctly rounded sine: the fast path a vector of arguments at a time
-// (two on the baseline, four with AVX2 in correctly_rounded_sine_avx2.cpp),
+// (on the baseline here, with AVX2 in correctly_rounded_sine_avx2.cpp),
 // the accurate path one at a time. Every step is an IEEE double operation
 // written out; the build forbids contraction into fused multiply-adds, so each
 // result is the same bits on every CPU, vector unit and compiler.
 #include "processing/correctly_rounded_sine.h"
 
+// The baseline may run four-lane vectors as pairs of SSE2 vectors; GCC warns
+// that returning them differs from the AVX calling convention, which matters
+// only across translation units, and these never leave this one.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "processing/sine_fast_path.h"
 
 namespace sdk::processing {
 
 namespace {
+
+// 64-bit code has 16 vector registers: four lanes (two SSE2 vectors a step)
+// keep both of the CPU's adders busy, 1.5 times as fast as two. 32-bit code
+// has 8, and four lanes would spill. (64-bit Windows keeps two: its stack is
+// not reliably aligned for spills of 32-byte vectors.)
+#if defined(__x86_64__) && !defined(_WIN32)
+using BaselineLanes = Lanes4;
+#else
+using BaselineLanes = Lanes2;
+#endif
 
 // -------------------------------------------------------- accurate path
 
@@ -72,7 +86,7 @@ int correctlyRoundedSines(const double *x, double *out, int n, VectorUnit unit) 
 #else
     (void)unit;
 #endif
-    return sinesByLanes<Lanes2>(x, out, n);
+    return sinesByLanes<BaselineLanes>(x, out, n);
 }
 
 double correctlyRoundedSine(double x) {

@@ -45,27 +45,27 @@ template <class T> struct Sum {
 };
 
 // The exact sum of a and b.
-template <class T> inline Sum<T> twoSum(T a, T b) {
+template <class T> inline Sum<T> twoSum(const T &a, const T &b) {
     const T s = a + b;
     const T bPart = s - a;
     return {s, (a - (s - bPart)) + (b - bPart)};
 }
 
 // The exact sum of a and b where |a| >= |b| (or a = 0).
-template <class T> inline Sum<T> fastTwoSum(T a, T b) {
+template <class T> inline Sum<T> fastTwoSum(const T &a, const T &b) {
     const T s = a + b;
     return {s, b - (s - a)};
 }
 
 // a = hi + lo with hi of 26 significant bits, lo of 26 (Veltkamp).
-template <class T> inline Sum<T> split(T a) {
+template <class T> inline Sum<T> split(const T &a) {
     const T c = a * kSplitter;
     const T hi = c - (c - a);
     return {hi, a - hi};
 }
 
 // The exact product of a and b (Dekker), for |a|, |b| < 2^996.
-template <class T> inline Sum<T> twoProduct(T a, T b) {
+template <class T> inline Sum<T> twoProduct(const T &a, const T &b) {
     const T p = a * b;
     const Sum<T> x = split(a);
     const Sum<T> y = split(b);
@@ -85,7 +85,7 @@ template <class T> inline Sum<T> reduce(T x, T &k) {
 
 // Whether every value within e of hi + lo rounds to the same double; that
 // double goes to out.
-template <class T> inline T roundedWithin(Sum<T> v, T e, T &down) {
+template <class T> inline T roundedWithin(const Sum<T> &v, const T &e, T &down) {
     down = v.hi + (v.lo - e);
     return v.hi + (v.lo + e);
 }
@@ -131,18 +131,18 @@ template <> struct LaneTraits<Lanes4> {
     static constexpr int kCount = 4;
 };
 
-template <class Lanes> inline typename LaneTraits<Lanes>::Bits bitsOf(Lanes v) {
+template <class Lanes> inline typename LaneTraits<Lanes>::Bits bitsOf(const Lanes &v) {
     return reinterpret_cast<typename LaneTraits<Lanes>::Bits>(v);
 }
 
-template <class Lanes> inline Lanes lanesOf(typename LaneTraits<Lanes>::Bits b) {
+template <class Lanes> inline Lanes lanesOf(const typename LaneTraits<Lanes>::Bits &b) {
     return reinterpret_cast<Lanes>(b);
 }
 
 // column[index[j]] in lane j, straight into a register: a vector load of
 // scalar stores would stall on store forwarding.
 template <class Lanes>
-inline Lanes gather(const double *column, typename LaneTraits<Lanes>::Bits index) {
+inline Lanes gather(const double *column, const typename LaneTraits<Lanes>::Bits &index) {
     if constexpr (LaneTraits<Lanes>::kCount == 2)
         return Lanes{column[index[0]], column[index[1]]};
     else
