@@ -4,7 +4,8 @@
 // runtimes and CPUs in the last bit of a few hundred of the table's sines;
 // the records below are built so that a sum lies within a few ulps of an
 // integer in a column where glibc's sine and the correctly rounded one
-// differ, so any other sine moves its code.
+// differ (scripts/find_near_integer_records.cpp finds such taps), so a sine
+// that is not correctly rounded there moves the code.
 #include "processing/correctly_rounded_sine.h"
 #include "processing/expansion_layout.h"
 #include "processing_records.hpp"
