@@ -27,6 +27,12 @@ using BaselineLanes = Lanes2;
 
 // -------------------------------------------------------- accurate path
 
+using sine_constants::kInverseFactorial;
+
+constexpr double kAccurateRelativeBound = 0x1p-98;
+constexpr int kSineDegree = 27;
+constexpr int kCosineDegree = 28;
+
 using Double2 = Sum<double>;
 
 Double2 multiply(Double2 a, Double2 b) {
@@ -69,9 +75,9 @@ bool accurateSine(double x, double &out) {
         out = x;
         return true;
     }
-    double k;
-    const Double2 r = reduce(x, k);
-    const int quadrant = static_cast<int>(k) & 3;
+    double shiftedK;
+    const Double2 r = reduce(x, shiftedK);
+    const int quadrant = static_cast<int>(shiftedK - kRoundingShift) & 3;
     const Double2 f = taylor(r, (quadrant & 1) != 0);
     const double fMagnitude = f.hi < 0.0 ? -f.hi : f.hi;
     double down;

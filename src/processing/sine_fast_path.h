@@ -22,21 +22,17 @@ using sine_constants::kHalfPi1;
 using sine_constants::kHalfPi2;
 using sine_constants::kHalfPi3;
 using sine_constants::kHalfPi4;
-using sine_constants::kInverseFactorial;
 using sine_constants::kSineCosineTable;
 using sine_constants::kTwoOverPi;
 
 constexpr double kSplitter = 134217729.0;   // 2^27 + 1
 constexpr double kRoundingShift = 0x1.8p52; // x + shift - shift rounds x to an integer
 constexpr double kFastRelativeBound = 0x1p-64;
-constexpr double kAccurateRelativeBound = 0x1p-98;
 constexpr double kAbsoluteBound = 0x1p-140; // the reduction's own error, and more
 constexpr double kTinyArgument = 0x1p-26;   // below it sin(x) rounds to x
 constexpr double kTableStep = 1.0 / 128;
 constexpr double kTableSteps = 128.0;
 constexpr int kLastEntry = 101;
-constexpr int kSineDegree = 27;
-constexpr int kCosineDegree = 28;
 
 // An unevaluated sum hi + lo, of doubles or of lanes of doubles.
 template <class T> struct Sum {
@@ -72,19 +68,21 @@ template <class T> inline Sum<T> twoProduct(const T &a, const T &b) {
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-// r = x - k pi/2 for the integer k nearest x 2/pi, |x| <= kSineDomain.
-// x - k kHalfPi1 is exact (the two lie within a factor 2 of each other, or k
-// is 0), and so are the products with the 33-bit parts.
-template <class T> inline Sum<T> reduce(T x, T &k) {
-    k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+// r = x - k pi/2 for the integer k nearest x 2/pi, |x| <= kSineDomain; the
+// low bits of shiftedK hold k in two's complement. x - k kHalfPi1 is exact
+// (the two lie within a factor 2 of each other, or k is 0), and so are the
+// products with the 33-bit parts.
+template <class T> inline Sum<T> reduce(const T &x, T &shiftedK) {
+    shiftedK = x * kTwoOverPi + kRoundingShift;
+    const T k = shiftedK - kRoundingShift;
     const T s = x - k * kHalfPi1;
     const Sum<T> t = twoSum(s, -(k * kHalfPi2));
     const Sum<T> u = twoSum(t.hi, -(k * kHalfPi3));
     return twoSum(u.hi, (t.lo + u.lo) - k * kHalfPi4);
 }
 
-// Whether every value within e of hi + lo rounds to the same double; that
-// double goes to out.
+// The doubles nearest hi + lo + e (returned) and hi + lo - e (down): where
+// they are equal, every value within e of hi + lo rounds to that double.
 template <class T> inline T roundedWithin(const Sum<T> &v, const T &e, T &down) {
     down = v.hi + (v.lo - e);
     return v.hi + (v.lo + e);
@@ -160,15 +158,9 @@ template <class Lanes> inline int fastSines(const double *x, double *out) {
     const Bits inDomain = (vMagnitude >= kTinyArgument) & (vMagnitude <= kSineDomain);
     v = lanesOf<Lanes>(bitsOf(v) & inDomain);
 
-    // r = x - k pi/2 as in reduce(); the low bits of kShifted hold k in two's
-    // complement.
-    const Lanes kShifted = v * kTwoOverPi + kRoundingShift;
-    const Lanes k = kShifted - kRoundingShift;
-    const Lanes s0 = v - k * kHalfPi1;
-    const Sum<Lanes> t = twoSum(s0, -(k * kHalfPi2));
-    const Sum<Lanes> u = twoSum(t.hi, -(k * kHalfPi3));
-    const Sum<Lanes> r = twoSum(u.hi, (t.lo + u.lo) - k * kHalfPi4);
-    const Bits quadrant = bitsOf(kShifted) & 3;
+    Lanes shiftedK;
+    const Sum<Lanes> r = reduce(v, shiftedK);
+    const Bits quadrant = bitsOf(shiftedK) & 3;
     const Bits cosine = quadrant & 1;
 
     // |r| = a + z with a = i/128 the nearest step (ties to even): |r| - a is
