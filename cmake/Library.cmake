@@ -20,6 +20,8 @@ set(SDK_CORE_SOURCES
     src/acquisition/sample_codes.cpp
 
     src/processing/channel_expansion.cpp
+    src/processing/correctly_rounded_sine.cpp
+    src/processing/correctly_rounded_sine_avx2.cpp
     src/processing/display_decimation.cpp
     src/processing/expand_linear.cpp
     src/processing/expand_sinc.cpp
@@ -43,6 +45,12 @@ set(SDK_CORE_SOURCES
 # Platform layer: GDI on Windows, our own surfaces elsewhere. The sleep seam
 # is chosen per library (sleep_system.cpp shipped, the recorder for tests).
 set(SDK_PLATFORM_SOURCES src/platform/raster_canvas.cpp)
+# The sine's four-lane fast path; called only where the CPU runs AVX2. No FMA:
+# its results must be the baseline's bits.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/processing/correctly_rounded_sine_avx2.cpp
+                                PROPERTIES COMPILE_OPTIONS -mavx2)
+endif()
 if(WIN32)
     list(APPEND SDK_PLATFORM_SOURCES src/platform/gdi_win32.cpp)
 else()
@@ -171,4 +179,6 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
                                                     ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
+    # The rules' sine is the correctly rounded one of the core.
+    target_link_libraries(sdk_reference PUBLIC sdk_core_static)
 endif()

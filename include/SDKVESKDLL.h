@@ -613,6 +613,14 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  *         used, not a success flag.
  *
  * Sleeps 50 ms first at time bases 0..7.
+ * @par Same bits everywhere
+ * The expanded record is the same bits on every platform, build (Linux,
+ * 32- and 64-bit Windows) and CPU. Every step is IEEE double arithmetic
+ * rounded as written (SSE2, never the x87, no fused multiply-add), and the
+ * sin(x)/x coefficients use the library's own sine, correctly rounded to the
+ * nearest double, instead of the C runtime's, whose last bit differs between
+ * runtimes and CPUs and can move a sum lying close to an integer to the
+ * neighbouring code.
  * @par Threads
  * Any, each call with records of its own. The sin(x)/x coefficient table is
  * shared: a call holds a lock while it checks, rebuilds and uses it, so calls
