@@ -67,9 +67,10 @@
  * the 32-bit DLL and the 32-bit `DSOVESKUSB.dll`, a 64-bit process the 64-bit
  * pair. Mixed, Windows refuses the DLL: `LoadLibrary` fails with error 193
  * (`ERROR_BAD_EXE_FORMAT`, `"%1 is not a valid Win32 application"`), a program
- * that imports it does not start (0xC000007B), and the MinGW linker skips the
- * other bitness's `libSDKVESKDLL.dll.a` "as incompatible" and then finds no
- * `sd...` symbol. Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
+ * that imports it does not start (0xC000007B), and the linker finds no `sd...`
+ * symbol (the 64-bit MinGW linker first skips the 32-bit `libSDKVESKDLL.dll.a`
+ * "as incompatible"; the 32-bit one reports `sdSearchDevice@4` and the like
+ * undefined). Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
  * (Microsoft's toolchain) from the same zip as the DLL.
  */
 #if defined(_WIN32) && !defined(_WIN64)
