@@ -211,6 +211,9 @@ if(TARGET SDKVESKDLL_units)
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
     if(WIN32)
+        install(FILES ${SDK_UNITS_MSVC_IMPORT_LIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    endif()
+    if(WIN32)
         set(sdk_units_location
             "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
         IMPORTED_IMPLIB \"\${_sdk_units_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:SDKVESKDLL_units>\"")
@@ -351,6 +354,7 @@ if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
 endif()
 ]=])
     set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
+        lib/SDKVESKDLL_units.lib
         lib/SDKVESKDLL.def
         include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
     if(SDK_SIMULATOR_TARGET)
