@@ -274,6 +274,7 @@ std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
                         {"timePerDiv", timePerDivision},
                         {"sampleRate", rate * 1e6},
                         {"channels", channels},
+                        {"autosets", autosets_},
                         {"settings", settingsToJson(s)}};
     r["triggered"] =
         rollFrame || triggered_ < 0 ? nlohmann::json() : nlohmann::json(triggered_ == 1);
@@ -337,6 +338,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
         for (Action a : actions)
             if (a == Action::Autoset) {
                 autoset(s);
+                ++autosets_;
                 version = store_.replace(s);
                 changed = true;
             }

@@ -72,6 +72,7 @@ class Acquisition {
     int triggered_ = -1;        // 1 triggered, 0 forced, -1 unknown (external source)
 
     uint64_t frames_ = 0;
+    uint64_t autosets_ = 0; // autosets done, so a page sees one end
     Clock::time_point lastFrame_{};
     Clock::time_point windowStart_{};
     uint64_t windowFrames_ = 0;

@@ -144,14 +144,14 @@ function connect() {
 }
 
 function number(element) {
-  const v = element.valueAsNumber;
+  const v = element.tagName === 'SELECT' ? Number(element.value) : element.valueAsNumber;
   return Number.isFinite(v) ? v : element.value; // the server says what is wrong
 }
 
 function wire() {
   TIME_PER_DIV.forEach((label, i) => $('timebase').add(new Option(label + '/div', i)));
   for (const select of document.querySelectorAll('[data-field=vdiv]'))
-    VOLTS_PER_DIV.forEach((v) => select.add(new Option(withPrefix(v, 'V', 1), v)));
+    VOLTS_PER_DIV.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
 
   $('run').onclick = () => send({ action: settings && settings.running ? 'stop' : 'run' });
   $('single').onclick = () => send({ action: 'single' });
