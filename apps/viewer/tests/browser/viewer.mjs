@@ -3,7 +3,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export function fail(message) {
@@ -33,7 +33,7 @@ export async function startViewer({ program, wine, args = [] }) {
   const env = { ...process.env };
   let command = program, argv = ['--port', '0', ...args];
   if (wine) {
-    Object.assign(env, { WINEPREFIX: wine, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
+    Object.assign(env, { WINEPREFIX: resolve(wine), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
       WINEARCH: 'win32' });
     command = 'wine';
     argv = [program, ...argv];
