@@ -362,6 +362,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             if (!options_.instant) std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
+        const Clock::time_point pollStart = Clock::now();
         if (!poll(s)) {
             if (!options_.instant) std::this_thread::sleep_for(kPollPause);
             continue;
@@ -372,7 +373,11 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             s.running = false;
             applied = store_.replace(s);
         }
-        const auto next = lastFrame_ + std::chrono::duration_cast<Clock::duration>(frameGap);
+        // The reading poll also waits for the next capture's pre-trigger part:
+        // pause only for what the frame rate cap leaves after that.
+        const auto pollTime = Clock::now() - pollStart;
+        const auto next =
+            lastFrame_ + std::chrono::duration_cast<Clock::duration>(frameGap) - pollTime;
         if (Clock::now() < next) std::this_thread::sleep_until(next);
     }
 }

@@ -145,7 +145,11 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
 class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
   public:
     HttpSession(tcp::socket &&socket, std::shared_ptr<State> state)
-        : Counted(std::move(state)), stream_(std::move(socket)) {}
+        : Counted(std::move(state)), stream_(std::move(socket)) {
+        // Frames go out at once rather than waiting to fill a segment.
+        beast::error_code ignored;
+        stream_.socket().set_option(tcp::no_delay(true), ignored);
+    }
 
     void read() {
         parser_.emplace();
