@@ -117,7 +117,7 @@ uint16_t takeVoltage(const json &v, const std::string &path) {
 // is an unknown field.
 using Handlers = std::map<std::string, std::function<void(const json &, const std::string &)>>;
 void forEachField(const json &v, const std::string &path, const Handlers &handlers) {
-    if (!v.is_object()) reject(path, "must be an object");
+    if (!v.is_object()) reject(path.empty() ? "command" : path, "must be an object");
     for (auto it = v.begin(); it != v.end(); ++it) {
         const std::string at = path.empty() ? it.key() : path + "." + it.key();
         const auto handler = handlers.find(it.key());
@@ -203,6 +203,7 @@ void takeCommand(const json &v, bool simulated, Command &c) {
          {"alternate", flag(s.alternate)},
          {"xy", flag(s.xy)},
          {"roll", flag(s.roll)},
+         {"running", flag(s.running)},
          {"generator",
           [&](const json &x, const std::string &p) {
               if (!simulated) reject(p, "the driver is not the simulated instrument");
