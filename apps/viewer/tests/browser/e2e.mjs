@@ -132,7 +132,8 @@ export async function endToEnd(browser, viewer, { screenshot, slow = 1 }) {
 
   if (screenshot) {
     await page.select('#timebase', '16');
-    await settledReadouts(page, (x) => x.settings.timebase === 16, 10000 * slow, 'time base for the screenshot');
+    await settledReadouts(page, (x) => x.settings.timebase === 16 && x.fps > 20, 10000 * slow,
+      'a steady frame rate for the screenshot');
     await sleep(500);
     await page.screenshot({ path: screenshot });
   }

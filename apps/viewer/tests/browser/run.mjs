@@ -23,7 +23,8 @@ try {
   const l = await load(viewer, { maxStreams });
   console.log(`${name}: load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
     `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
-    `at least ${l.leastFramesPerStream} frames per stream; stream ${maxStreams + 1} refused with 503`);
+    `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
+    `stream ${maxStreams + 1} refused with 503`);
   ok = true;
 } finally {
   await browser.close();
