@@ -20,6 +20,7 @@ constexpr uint16_t kExternalSource = 2;
 constexpr uint16_t kMargin = 20;
 constexpr double kRollStepsPerDivision = 50;
 constexpr int kTriggerSearch = 64; // entries either side of the trigger point
+constexpr int kLevelTolerance = 2; // codes
 constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
@@ -34,20 +35,25 @@ uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
     return source == 1 ? o.Ch2TriggerLevel : o.Ch1TriggerLevel;
 }
 
-// Whether the trigger channel crosses the level in the slope's direction near
-// the entry at the trigger time: a forced record mostly does not.
-bool crossesNear(const std::vector<uint16_t> &record, uint32_t count, long at, uint16_t level,
+// Whether the trigger channel passes the level in the slope's direction at the
+// entry of the trigger time: it crosses the level close by, or (a signal slow
+// against the record) sits at the level and does not run the other way. A
+// forced record mostly does neither.
+bool triggeredAt(const std::vector<uint16_t> &record, uint32_t count, long at, uint16_t level,
                  bool rising) {
     const int threshold = 255 - level; // the level word stands for code 255 - level
-    const long from = std::max(1L, at - kTriggerSearch);
-    const long to = std::min(static_cast<long>(count) - 1, at + kTriggerSearch);
+    const long last = static_cast<long>(count) - 1;
+    const long from = std::max(1L, at - kTriggerSearch), to = std::min(last, at + kTriggerSearch);
     for (long i = from; i <= to; ++i) {
         const int before = record[i - 1], after = record[i];
         if (rising ? before < threshold && after >= threshold
                    : before > threshold && after <= threshold)
             return true;
     }
-    return false;
+    if (at < 0 || at > last || std::abs(record[at] - threshold) > kLevelTolerance) return false;
+    const long reach = std::max<long>(1, count / 20);
+    const int change = record[std::min(last, at + reach)] - record[std::max(0L, at - reach)];
+    return rising ? change >= 0 : change <= 0;
 }
 
 } // namespace
@@ -190,7 +196,7 @@ void Acquisition::process(const Settings &s) {
         triggered_ = -1;
     } else {
         const long at = sduTriggerIndex(&acq_, SDU_EXPANDED_RECORD);
-        triggered_ = crossesNear(expanded_[source], expandedLength_, at, level, s.slope == 0);
+        triggered_ = triggeredAt(expanded_[source], expandedLength_, at, level, s.slope == 0);
     }
     sduScreenWindow(&shown, &windowFirst_, &windowCount_);
     for (int c = 0; c < 2; ++c) {

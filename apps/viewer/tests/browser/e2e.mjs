@@ -130,6 +130,32 @@ export async function endToEnd(browser, viewer, { screenshot, slow = 1 }) {
   check(near(span, 3, 0.1), `CSV channel 1 spans ${span} V`);
   check(rows[0][0] < 0 && rows[rows.length - 1][0] > 0, 'CSV times do not run through the trigger');
 
+  // Every mode runs live: frames keep coming with the mode's settings.
+  const modes = [
+    [{ roll: true, timebase: 20 }, (x) => x.settings.roll && x.triggered === null],
+    [{ roll: false, xy: true, timebase: 16 }, (x) => x.settings.xy],
+    [{ xy: false, alternate: true }, (x) => x.settings.alternate],
+    [{ alternate: false, softTrigger: true, record: '32k', timebase: 16 }, (x) => x.settings.softTrigger],
+    [{ softTrigger: false, record: '10k', sweep: 'normal' }, (x) => x.settings.sweep === 'normal'],
+  ];
+  for (const [command, applied] of modes) {
+    check(await page.evaluate((c) => window.viewer.send(c), command), 'refused: ' + JSON.stringify(command));
+    const first = await settledReadouts(page, applied, 10000 * slow, JSON.stringify(command));
+    await settledReadouts(page, (x) => applied(x) && x.frame >= first.frame + 3, 10000 * slow,
+      'frames in ' + JSON.stringify(command));
+    if (command.xy) {
+      const xyPixels = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] === 0x64 && d[i + 1] === 0xfa && d[i + 2] === 0xfa) n++;
+        return n;
+      });
+      check(xyPixels > 100, `XY pixels: ${xyPixels}`);
+    }
+  }
+  await page.evaluate(() => window.viewer.send({ sweep: 'auto' }));
+
   if (screenshot) {
     await page.select('#timebase', '16');
     await settledReadouts(page, (x) => x.settings.timebase === 16 && x.fps > 20, 10000 * slow,
