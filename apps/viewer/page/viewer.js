@@ -148,7 +148,24 @@ function number(element) {
   return Number.isFinite(v) ? v : element.value; // the server says what is wrong
 }
 
+// The controls of each channel and of its generator, from one template each.
+function buildChannels() {
+  for (const ch of ['ch1', 'ch2']) {
+    const box = $('channel-controls').content.firstElementChild.cloneNode(true);
+    box.className = ch;
+    box.dataset.channel = ch;
+    box.querySelector('legend').textContent = ch.toUpperCase();
+    $('channels').append(box);
+    const gen = $('generator-controls').content.firstElementChild.cloneNode(true);
+    gen.classList.add(ch);
+    gen.dataset.generator = ch;
+    gen.querySelector('span').textContent = ch.toUpperCase();
+    $('generators').append(gen);
+  }
+}
+
 function wire() {
+  buildChannels();
   TIME_PER_DIV.forEach((label, i) => $('timebase').add(new Option(label + '/div', i)));
   for (const select of document.querySelectorAll('[data-field=vdiv]'))
     VOLTS_PER_DIV.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
