@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -79,8 +80,12 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
             o.autosetAtStart = true;
             continue;
         }
-        if (i + 1 >= argc)
-            return fail(name.substr(0, 2) == "--" ? "needs a value" : "unknown option");
+        static constexpr std::string_view kWithValue[] = {
+            "--listen", "--port", "--max-streams", "--device", "--timebase", "--size", "--max-fps",
+            "--ch1",    "--ch2",  "--noise",       "--seed",   "--sim",      "--clock"};
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
+            return fail("unknown option (see --help)");
+        if (i + 1 >= argc) return fail("needs a value");
         const char *value = argv[++i];
         const std::string_view v = value;
         if (name == "--listen") {
@@ -118,9 +123,6 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
         } else if (name == "--clock") {
             if (!parseDouble(value, 1e-3, 1e6, o.acquisition.clockFactor))
                 return fail("a factor 0.001..1000000");
-        } else {
-            --i;
-            return fail("unknown option (see --help)");
         }
     }
     return true;
