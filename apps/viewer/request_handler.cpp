@@ -69,11 +69,6 @@ bool HostPolicy::allowsHost(std::string_view text) const {
     return anyAddress_ && (host == "localhost" || isAddressLiteral(host));
 }
 
-bool HostPolicy::allowsOrigin(std::string_view origin) const {
-    constexpr std::string_view scheme = "http://";
-    return origin.substr(0, scheme.size()) == scheme && allowsHost(origin.substr(scheme.size()));
-}
-
 Response errorResponse(const Request &request, http::status status, const std::string &message) {
     return jsonResponse(request, status, {{"error", message}});
 }
@@ -86,9 +81,12 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
     const auto host = request.find(http::field::host);
     if (host == request.end() || !policy_.allowsHost(view(host->value())))
         return {errorResponse(request, http::status::forbidden, "foreign or missing Host")};
+    // A page may command only the server it came from: its Origin is the
+    // Host it asks. Requests without an Origin come from no browser page.
     const auto origin = request.find(http::field::origin);
     const bool foreignOrigin =
-        origin != request.end() && !policy_.allowsOrigin(view(origin->value()));
+        origin != request.end() &&
+        view(origin->value()) != "http://" + std::string(view(host->value()));
 
     const std::string_view target = view(request.target());
     const std::string_view path = target.substr(0, target.find('?'));

@@ -25,9 +25,6 @@ class HostPolicy {
   public:
     HostPolicy(const std::string &address, uint16_t port);
     bool allowsHost(std::string_view host) const;
-    // An Origin is allowed when it is http:// and one of the allowed hosts;
-    // requests without one (not from a browser page) pass.
-    bool allowsOrigin(std::string_view origin) const;
 
   private:
     std::vector<std::string> hosts_;

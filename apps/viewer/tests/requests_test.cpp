@@ -38,15 +38,6 @@ INSTANTIATE_TEST_SUITE_P(Policy, Hosts,
                                            HostCase{"0.0.0.0", "scope.example:8080", false},
                                            HostCase{"::1", "[::1]:8080", true}));
 
-TEST(Policy, OriginsAreThePagesOwn) {
-    const HostPolicy policy("127.0.0.1", 8080);
-    EXPECT_TRUE(policy.allowsOrigin("http://127.0.0.1:8080"));
-    EXPECT_TRUE(policy.allowsOrigin("http://localhost:8080"));
-    EXPECT_FALSE(policy.allowsOrigin("https://127.0.0.1:8080"));
-    EXPECT_FALSE(policy.allowsOrigin("http://evil.example"));
-    EXPECT_FALSE(policy.allowsOrigin("null"));
-}
-
 struct RequestCase {
     const char *name;
     http::verb method;
@@ -94,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"state", http::verb::get, "/api/state", kHost, nullptr, "", http::status::ok},
         RequestCase{"command", http::verb::post, "/api/command", kHost, kOrigin,
                     R"({"timebase":3})", http::status::ok},
+        RequestCase{"Origin of another allowed name", http::verb::post, "/api/command", kHost,
+                    "http://localhost:8080", R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"Origin of another scheme", http::verb::post, "/api/command", kHost,
+                    "https://127.0.0.1:8080", R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"Origin null", http::verb::post, "/api/command", kHost, "null",
+                    R"({"timebase":3})", http::status::forbidden},
         RequestCase{"command without Origin", http::verb::post, "/api/command", kHost, nullptr,
                     R"({"timebase":3})", http::status::ok},
         RequestCase{"bad command", http::verb::post, "/api/command", kHost, kOrigin,

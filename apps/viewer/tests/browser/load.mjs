@@ -13,10 +13,10 @@ const readouts = async (viewer) => (await (await fetch(viewer.url + 'api/state')
 function openStream(viewer, { paused = false } = {}) {
   return new Promise((resolve, reject) => {
     const ws = new WebSocket(`ws://${viewer.host}/api/stream`);
-    const stream = { ws, frames: 0, last: null };
-    ws.on('message', (data) => {
+    const stream = { ws, frames: 0, lastAt: 0 };
+    ws.on('message', () => {
       stream.frames++;
-      stream.last = data;
+      stream.lastAt = Date.now();
     });
     ws.on('open', () => {
       if (paused) ws._socket.pause(); // reads nothing: the server's writes back up
@@ -35,7 +35,7 @@ async function frameRate(viewer, seconds) {
   return (b.frame - a.frame) / ((Date.now() - t0) / 1000);
 }
 
-export async function load(viewer, { maxStreams }) {
+export async function load(viewer, { maxStreams, minShare }) {
   const idle = await frameRate(viewer, 2);
   const slow = await openStream(viewer, { paused: true });
   const streams = await Promise.all(Array.from({ length: STREAMS }, () => openStream(viewer)));
@@ -57,10 +57,12 @@ export async function load(viewer, { maxStreams }) {
   const loaded = (b.frame - a.frame) / seconds;
   check(accepted === COMMANDS, `${accepted} of ${COMMANDS} commands accepted`);
   check(loaded >= idle * 0.75, `acquisition fell from ${idle.toFixed(1)} to ${loaded.toFixed(1)} frames/s under load`);
-  // Streams may skip frames (under Wine one I/O thread serves all 32), but
-  // none may starve.
+  // Streams may skip frames (under Wine all socket traffic goes through one
+  // wineserver), but none may starve or stall.
   const least = Math.min(...streams.map((s) => s.frames));
-  check(least >= loaded * seconds * 0.2, `a stream got only ${least} frames of ${Math.round(loaded * seconds)}`);
+  check(least >= loaded * seconds * minShare, `a stream got only ${least} frames of ${Math.round(loaded * seconds)}`);
+  const stalled = streams.filter((s) => Date.now() - s.lastAt > 2000).length;
+  check(stalled === 0, `${stalled} streams got no frame in the last 2 s`);
 
   // Up to the limit, and a clear refusal beyond it.
   const more = await Promise.all(Array.from({ length: maxStreams - STREAMS - 1 }, () => openStream(viewer)));

@@ -20,7 +20,8 @@ try {
   console.log(`${name}: browser test passed (${e2e.fps.toFixed(1)} fps at 2 V/div, 1 ms/div)`);
   const bad = await badInput(viewer);
   console.log(`${name}: bad input: ${bad.join(', ')}`);
-  const l = await load(viewer, { maxStreams });
+  // Under Wine one wineserver carries every socket: streams share fewer frames.
+  const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
   console.log(`${name}: load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
     `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
     `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
@@ -29,5 +30,6 @@ try {
 } finally {
   await browser.close();
   const e = await viewer.stop();
-  if (ok && !values.wine) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} on SIGTERM`);
+  if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
+  if (ok) console.log(`${name}: stopped cleanly`);
 }

@@ -59,13 +59,14 @@ export async function startViewer({ program, wine, args = [] }) {
   return {
     url, host, exited, child,
     stderr: () => stderr,
+    // Ctrl-C under Wine (it ends a Windows program on SIGTERM without notice).
     async stop() {
-      child.kill('SIGTERM');
+      child.kill(wine ? 'SIGINT' : 'SIGTERM');
       const timeout = sleep(15000).then(() => 'timeout');
       const e = await Promise.race([exited, timeout]);
       if (e === 'timeout') {
         child.kill('SIGKILL');
-        fail('scope-view did not stop on SIGTERM');
+        fail('scope-view did not stop');
       }
       return e;
     },
