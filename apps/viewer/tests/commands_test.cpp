@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace viewer {
 namespace {
@@ -13,6 +14,9 @@ struct Good {
     const char *command;
     std::function<bool(const Settings &)> expected;
 };
+
+// Named in test output by their text (not dumped as bytes).
+void PrintTo(const Good &g, std::ostream *os) { *os << g.command; }
 
 class GoodCommand : public ::testing::TestWithParam<Good> {};
 
@@ -77,6 +81,8 @@ struct Bad {
     const char *command;
     const char *message; // a part of the error
 };
+
+void PrintTo(const Bad &b, std::ostream *os) { *os << b.command; }
 
 class BadCommand : public ::testing::TestWithParam<Bad> {};
 

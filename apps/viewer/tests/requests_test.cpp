@@ -13,6 +13,9 @@ struct HostCase {
     bool allowed;
 };
 
+// Named in test output by their text (not dumped as bytes with their padding).
+void PrintTo(const HostCase &c, std::ostream *os) { *os << c.listen << " / " << c.host; }
+
 class Hosts : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(Hosts, OnlyTheServersOwnNamesPass) {
@@ -47,6 +50,8 @@ struct RequestCase {
     const char *body;
     http::status status;
 };
+
+void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
 
 class Requests : public ::testing::TestWithParam<RequestCase> {
   protected:
