@@ -14,13 +14,12 @@ namespace viewer {
 namespace {
 
 constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
+constexpr uint16_t kAutoSweep = 0;
 constexpr uint16_t kSingleSweep = 2;
 constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kExternalSource = 2;
 constexpr uint16_t kMargin = 20;
 constexpr double kRollStepsPerDivision = 50;
-constexpr int kTriggerSearch = 64; // entries either side of the trigger point
-constexpr int kLevelTolerance = 2; // codes
 constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
@@ -33,27 +32,6 @@ int64_t wallMicros() {
 
 uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
     return source == 1 ? o.Ch2TriggerLevel : o.Ch1TriggerLevel;
-}
-
-// Whether the trigger channel passes the level in the slope's direction at the
-// entry of the trigger time: it crosses the level close by, or (a signal slow
-// against the record) sits at the level and does not run the other way. A
-// forced record mostly does neither.
-bool triggeredAt(const std::vector<uint16_t> &record, uint32_t count, long at, uint16_t level,
-                 bool rising) {
-    const int threshold = 255 - level; // the level word stands for code 255 - level
-    const long last = static_cast<long>(count) - 1;
-    const long from = std::max(1L, at - kTriggerSearch), to = std::min(last, at + kTriggerSearch);
-    for (long i = from; i <= to; ++i) {
-        const int before = record[i - 1], after = record[i];
-        if (rising ? before < threshold && after >= threshold
-                   : before > threshold && after <= threshold)
-            return true;
-    }
-    if (at < 0 || at > last || std::abs(record[at] - threshold) > kLevelTolerance) return false;
-    const long reach = std::max<long>(1, count / 20);
-    const int change = record[std::min(last, at + reach)] - record[std::max(0L, at - reach)];
-    return rising ? change >= 0 : change <= 0;
 }
 
 } // namespace
@@ -159,8 +137,14 @@ bool Acquisition::poll(const Settings &s) {
     const uint16_t phase =
         sdGetData(options_.device, s.channel[0].voltage, s.channel[1].voltage, raw_[0].data(),
                   raw_[1].data(), &acq_, &trigger_, &offsets_, 0, 0);
-    if (raw_[0][1] == kUnread) return false;
+    if (raw_[0][1] == kUnread) {
+        ++emptyPolls_;
+        return false;
+    }
     readAtMicros_ = wallMicros();
+    // Past the auto sweep's limit of empty polls the library forces a trigger.
+    triggered_ = !(s.sweep == kAutoSweep && emptyPolls_ > sduAutoSweepLimit(&acq_));
+    emptyPolls_ = 0;
     const size_t n = s.recordLength == 10 ? SDK_RECORD_10K : SDK_RECORD_32K;
     // In alternate mode each channel keeps the last record triggered on itself.
     for (int c = 0; c < 2; ++c)
@@ -188,15 +172,9 @@ void Acquisition::process(const Settings &s) {
             percent, 0, level, s.triggerSource == kExternalSource ? 0 : s.slope,
             expanded_[source].data());
         sdSoftFindTriggerPointCopy(percent, index, expanded_[1 - source].data());
-        triggered_ = index != windowTrigger;
         softTriggerIndex_ = windowTrigger;
         shown.RecordLength = 10;
         expandedLength_ = SDK_RECORD_10K;
-    } else if (s.triggerSource == kExternalSource) {
-        triggered_ = -1;
-    } else {
-        const long at = sduTriggerIndex(&acq_, SDU_EXPANDED_RECORD);
-        triggered_ = triggeredAt(expanded_[source], expandedLength_, at, level, s.slope == 0);
     }
     sduScreenWindow(&shown, &windowFirst_, &windowCount_);
     for (int c = 0; c < 2; ++c) {
@@ -282,8 +260,7 @@ std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
                         {"channels", channels},
                         {"autosets", autosets_},
                         {"settings", settingsToJson(s)}};
-    r["triggered"] =
-        rollFrame || triggered_ < 0 ? nlohmann::json() : nlohmann::json(triggered_ == 1);
+    r["triggered"] = rollFrame ? nlohmann::json() : nlohmann::json(triggered_);
     return r.dump();
 }
 

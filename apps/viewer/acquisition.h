@@ -69,7 +69,8 @@ class Acquisition {
     uint32_t expandedLength_ = 0;
     uint32_t windowFirst_ = 0, windowCount_ = 0; // the entries the screen shows
     int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
-    int triggered_ = -1;        // 1 triggered, 0 forced, -1 unknown (external source)
+    bool triggered_ = true;     // false: forced by the auto sweep
+    uint32_t emptyPolls_ = 0;   // since the last read
 
     uint64_t frames_ = 0;
     uint64_t autosets_ = 0; // autosets done, so a page sees one end
