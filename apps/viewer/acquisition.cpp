@@ -17,6 +17,7 @@ constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
 constexpr uint16_t kAutoSweep = 0;
 constexpr uint16_t kSingleSweep = 2;
 constexpr uint16_t kGroundCoupling = 2;
+constexpr uint16_t kAutosetStartTimeBase = 13;
 constexpr uint16_t kExternalSource = 2;
 constexpr uint16_t kMargin = 20;
 constexpr double kRollStepsPerDivision = 50;
@@ -109,22 +110,14 @@ void Acquisition::applyGenerators(const Settings &s) {
 // As the demo applies it: autoset's voltage ranges and positions, the one time
 // base rule, and the viewer's own trigger and record choices put back.
 void Acquisition::autoset(Settings &s) {
-    AcquisitionSettings acq = {s.triggerSource, 2, s.timeBase, s.triggerPosition,
+    AcquisitionSettings acq = {s.triggerSource, 2, kAutosetStartTimeBase, s.triggerPosition,
                                s.recordLength,  0};
     TriggerSettings trigger = {0, 0, 0, s.sweep, s.slope};
-    OffsetSettings offsets = offsets_;
-    AutosetSettings a{0,
-                      0,
-                      0,
-                      0,
-                      0,
-                      static_cast<uint16_t>(s.channel[0].coupling == kGroundCoupling),
-                      static_cast<uint16_t>(s.channel[1].coupling == kGroundCoupling),
-                      static_cast<uint16_t>(s.channel[0].enabled),
-                      static_cast<uint16_t>(s.channel[1].enabled)};
+    OffsetSettings offsets = {64, 192, 64, 192, 128};
+    AutosetSettings a{0, 0, 0, 0, 0, 0, 0, 1, 1};
     sdAutoset(options_.device, &acq, &a, &trigger, &offsets, 0);
-    if (s.channel[0].enabled) s.channel[0].voltage = a.Ch1Voltage;
-    if (s.channel[1].enabled) s.channel[1].voltage = a.Ch2Voltage;
+    s.channel[0].voltage = a.Ch1Voltage;
+    s.channel[1].voltage = a.Ch2Voltage;
     s.timeBase = sduAutosetTimeBase(&a, s.triggerSource);
     s.channel[0].position = offsets.Ch1Position;
     s.channel[1].position = offsets.Ch2Position;
