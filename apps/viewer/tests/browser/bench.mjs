@@ -1,13 +1,13 @@
 // Frame rate benchmark of scope-view (not a test): frames per second, the
 // acquisition thread's CPU time per frame and the delay from a record's read
 // to its frame reaching a client, at several time bases with instant captures.
-//   node bench.mjs --program PATH [--wine PREFIX] [--seconds S]
+//   node bench.mjs --program PATH [--wine PREFIX] [--seconds S] [--max-fps N] [--timebases 8,12]
 import { parseArgs } from 'node:util';
 import WebSocket from 'ws';
 import { sleep, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
-  seconds: { type: 'string', default: '4' }, timebases: { type: 'string', default: '2,5,8,9,10,11,12,13,15,16,17' } } });
+  seconds: { type: 'string', default: '4' }, 'max-fps': { type: 'string', default: '60' }, timebases: { type: 'string', default: '2,5,8,9,10,11,12,13,15,16,17' } } });
 const seconds = Number(values.seconds);
 const nowMicros = () => (performance.timeOrigin + performance.now()) * 1000;
 
@@ -16,7 +16,7 @@ function readouts(data) {
   return JSON.parse(data.subarray(8, 8 + length).toString());
 }
 
-const viewer = await startViewer({ program: values.program, wine: values.wine, args: ['--instant'] });
+const viewer = await startViewer({ program: values.program, wine: values.wine, args: ['--instant', '--max-fps', values['max-fps']] });
 const post = (command) => fetch(viewer.url + 'api/command', { method: 'POST', body: JSON.stringify(command) });
 const ws = new WebSocket(`ws://${viewer.host}/api/stream`);
 let listener = () => {};
