@@ -8,7 +8,8 @@
 #               lib/cmake/SDKVESKDLL/ and lib/pkgconfig/sdkveskdll.pc;
 #               on Windows the import library and the module definition
 #   bin/        the demo; on Windows SDKVESKDLL.dll and the simulated DSOVESKUSB.dll
-#   share/SDKVESKDLL/   the examples' sources, the Python module
+#   share/SDKVESKDLL/   the examples' sources
+#   the Python package where the prefix's Python looks (PythonInstall.cmake)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -110,10 +111,28 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/examples)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
             PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 endif()
+# The Python package: where the prefix's Python looks (cmake/PythonInstall.cmake
+# decides at install time, for the prefix given then), or SDK_PYTHON_INSTALL_DIR.
 if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll)
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
-            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+    set(SDK_PYTHON_INSTALL_DIR "" CACHE STRING
+        "Folder of the Python package, relative to the prefix (empty: ask Python at install time)")
+    find_package(Python3 COMPONENTS Interpreter)
+    if(WIN32)
+        set(sdk_python_default Lib/site-packages)
+        set(sdk_python_library_dir ${CMAKE_INSTALL_BINDIR})
+    else()
+        set(sdk_python_default lib/python3/dist-packages)
+        set(sdk_python_library_dir ${CMAKE_INSTALL_LIBDIR})
+    endif()
+    install(CODE "
+        set(SDK_PYTHON_SOURCE \"${CMAKE_SOURCE_DIR}/python/sdkveskdll\")
+        set(SDK_PYTHON_DIR \"${SDK_PYTHON_INSTALL_DIR}\")
+        set(SDK_PYTHON_DEFAULT_DIR \"${sdk_python_default}\")
+        set(SDK_PYTHON \"${Python3_EXECUTABLE}\")
+        set(SDK_PYTHON_CROSS \"${CMAKE_CROSSCOMPILING}\")
+        set(SDK_PYTHON_LIBRARY_DIR \"${sdk_python_library_dir}\")
+        set(SDK_PYTHON_STAGE \"${CMAKE_BINARY_DIR}/packaging/python\")")
+    install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/PythonInstall.cmake)
 endif()
 
 # ------------------------------------------------------------ CMake package

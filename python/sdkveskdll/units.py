@@ -74,6 +74,12 @@ EXPORTS = {
     "sduMeasure": (_u16, [ctypes.POINTER(_u16), _u32, _double, _u16, _u16,
                           ctypes.POINTER(SduMeasures)]),
 }
+# Declared when the library has them.
+OPTIONAL_EXPORTS = {
+    "sduRecordEntries": (_u32, [_pAcq, _u16]),
+    "sduTriggerIndex": (_u32, [_pAcq, _u16]),
+    "sduScreenWindow": (_u16, [_pAcq, ctypes.POINTER(_u32), ctypes.POINTER(_u32)]),
+}
 
 
 def find_units_library() -> Optional[str]:
@@ -99,7 +105,8 @@ def load_units(path: Optional[str] = None) -> Any:
     if path not in _loaded:
         _library.check(path)
         lib = _native._Loader(path)
-        for name, (restype, argtypes) in EXPORTS.items():
+        optional = {name: kind for name, kind in OPTIONAL_EXPORTS.items() if hasattr(lib, name)}
+        for name, (restype, argtypes) in dict(EXPORTS, **optional).items():
             function = getattr(lib, name)
             function.restype = restype
             function.argtypes = argtypes
@@ -115,8 +122,10 @@ def volts_per_division(voltage_code: int) -> float:
 
 
 def zero_code(voltage_code: int, position: int) -> int:
-    """The code at which a channel shows 0 V."""
-    return load_units().sduVoltsToCode(0.0, voltage_code, position)
+    """The code at which a channel shows 0 V (it may lie off the screen's
+    0..255), found from the volts the kit gives code 0."""
+    per_division = volts_per_division(voltage_code)
+    return round(-code_to_volts(0, voltage_code, position) * CODES_PER_DIVISION / per_division)
 
 
 def code_to_volts(code: int, voltage_code: int, position: int) -> float:
@@ -142,6 +151,14 @@ def entry_time(acquisition: AcquisitionSettings, index: int, kind: int = RAW_REC
     return load_units().sduEntryTime(ctypes.byref(acquisition), kind, index)
 
 
+def trigger_index(acquisition: AcquisitionSettings, kind: int = RAW_RECORD) -> int:
+    """Index of the trigger sample in a record of this kind."""
+    lib = load_units()
+    if hasattr(lib, "sduTriggerIndex"):
+        return lib.sduTriggerIndex(ctypes.byref(acquisition), kind)
+    return round(-entry_time(acquisition, 0, kind) / sample_interval(acquisition, kind))
+
+
 def autoset_time_base(result: AutosetSettings, trigger_source: int) -> int:
     """The TimeBase to apply after sdAutoset for this trigger source."""
     return load_units().sduAutosetTimeBase(ctypes.byref(result), trigger_source)
@@ -156,22 +173,37 @@ def as_codes(codes: Codes) -> Any:
     return array.array("H", codes)
 
 
+# The arrays below are computed in the kit's own order of operations, so each
+# entry equals what the kit's per-entry function gives for it.
+
 def volts(codes: Codes, voltage_code: int, position: int) -> Floats:
-    """Each code of a channel's record in volts, for its range and position."""
-    step = volts_per_division(voltage_code) / CODES_PER_DIVISION
-    zero = zero_code(voltage_code, position)
+    """Each code of a channel's record in volts, for its range and position
+    (all NaN for a voltage code above 8)."""
+    per_division = volts_per_division(voltage_code)
+    if per_division != per_division:
+        zero = 0
+    else:
+        zero = zero_code(voltage_code, position)
     if numpy is not None:
-        return (numpy.asarray(codes, dtype=numpy.float64) - zero) * step
-    return array.array("d", ((code - zero) * step for code in codes))
+        return ((numpy.asarray(codes, dtype=numpy.float64) - zero) * per_division
+                / CODES_PER_DIVISION)
+    return array.array("d", ((code - zero) * per_division / CODES_PER_DIVISION
+                             for code in codes))
 
 
 def seconds(acquisition: AcquisitionSettings, count: int, kind: int = RAW_RECORD) -> Floats:
-    """Seconds from the trigger of entries 0 .. count-1 of a record."""
-    start = entry_time(acquisition, 0, kind)
+    """Seconds from the trigger of entries 0 .. count-1 of a record of this
+    kind; both entries of a display column pair get the column's time."""
     interval = sample_interval(acquisition, kind)
+    trigger = trigger_index(acquisition, kind) if interval == interval else 0
+    pairs = kind == DISPLAY_RECORD
     if numpy is not None:
-        return start + numpy.arange(count, dtype=numpy.float64) * interval
-    return array.array("d", (start + index * interval for index in range(count)))
+        index = numpy.arange(count, dtype=numpy.float64)
+        if pairs:
+            index -= index % 2
+        return (index - trigger) * interval
+    return array.array("d", ((index - index % 2 * pairs - trigger) * interval
+                             for index in range(count)))
 
 
 def measure(codes: Codes, interval: float, voltage_code: int, position: int) -> SduMeasures:
