@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The package as a user meets it, offline:
+  1. pip install ./python into a fresh venv that sees the system's packages
+     (numpy), without network or index; pip list shows it at the project's
+     version; the capture tests run on the installed copy, with numpy;
+  2. the same package (its wheel) in a venv without the system's packages:
+     the capture tests run with array.array;
+  3. the guide's matplotlib quick start, run in the first venv with the Agg
+     backend, writes its plot;
+  4. cmake --install into a third venv: that venv's Python imports the
+     package and finds the library through the installed tree alone.
+
+    package_check.py --python PYTHON --work DIR --source PYTHON_DIR --guide GUIDE
+                     --header HEADER [--cmake CMAKE --build-dir BUILD]
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+# A package index or a folder of wheels would hide a package that cannot be
+# built or installed offline.
+_PIP_SETTINGS = ("PIP_FIND_LINKS", "PIP_INDEX_URL", "PIP_EXTRA_INDEX_URL", "PIP_TRUSTED_HOST",
+                 "PIP_CONFIG_FILE", "PIP_REQUIRE_VIRTUALENV", "PYTHONPATH", "PYTHONHOME")
+
+
+def offline_env(**extra):
+    env = {k: v for k, v in os.environ.items() if k not in _PIP_SETTINGS}
+    env.update(PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1", PYTHONNOUSERSITE="1",
+               PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
+    env.update(extra)
+    return env
+
+
+def run(what, command, env=None, cwd=None):
+    start = time.monotonic()
+    done = subprocess.run(command, env=env or offline_env(), cwd=cwd, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, universal_newlines=True)
+    print("%-52s %5.1f s  %s" % (what, time.monotonic() - start,
+                                 "ok" if done.returncode == 0 else "FAILED"))
+    if done.returncode != 0:
+        print(done.stdout)
+        raise SystemExit("package check: %s failed (exit %d)" % (what, done.returncode))
+    return done.stdout
+
+
+def venv_python(venv):
+    return os.path.join(venv, "Scripts" if os.name == "nt" else "bin", "python")
+
+
+def header_version(header):
+    with open(header) as f:
+        return re.search(r'#define SDKVESKDLL_VERSION_STRING "([^"]+)"', f.read()).group(1)
+
+
+def guide_quick_start(guide):
+    """The python block of the guide's matplotlib section."""
+    with open(guide) as f:
+        text = f.read()
+    section = re.search(r"^## Plotting with matplotlib\n(.*?)(?=^## |\Z)", text, re.M | re.S)
+    if not section:
+        raise SystemExit("package check: %s has no section 'Plotting with matplotlib'" % guide)
+    block = re.search(r"```python\n(.*?)```", section.group(1), re.S)
+    return block.group(1)
+
+
+def capture_tests(python, tests, package_root, numpy):
+    env = offline_env(SDKVESKDLL_EXPECT_NUMPY="1" if numpy else "0",
+                      SDKVESKDLL_EXPECT_PACKAGE_IN=package_root)
+    run("capture tests (%s)" % ("numpy" if numpy else "array, no numpy"),
+        [python, "-m", "unittest", "-v", "test_units"], env=env, cwd=tests)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--python", "--work", "--source", "--guide", "--header"):
+        parser.add_argument(name, required=True)
+    parser.add_argument("--cmake")
+    parser.add_argument("--build-dir")
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    tests = os.path.join(os.path.abspath(args.source), "tests")
+    # A copy, so that the build leaves nothing in the source tree.
+    source = os.path.join(work, "source")
+    shutil.copytree(args.source, source, ignore=shutil.ignore_patterns(
+        "__pycache__", "*.pyc", "build", "dist", "*.egg-info"))
+
+    with_numpy = os.path.join(work, "venv-numpy")
+    run("venv with the system's packages", [args.python, "-m", "venv", "--system-site-packages",
+                                            with_numpy])
+    python = venv_python(with_numpy)
+    run("pip install ./python (no build isolation, no index)",
+        [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", source])
+    listed = json.loads(run("pip list", [python, "-m", "pip", "list", "--format", "json"]))
+    versions = {p["name"].lower(): p["version"] for p in listed}
+    wanted = header_version(args.header)
+    if versions.get("sdkveskdll") != wanted:
+        raise SystemExit("package check: pip list shows sdkveskdll %r, the header says %s"
+                         % (versions.get("sdkveskdll"), wanted))
+    capture_tests(python, tests, with_numpy, numpy=True)
+
+    wheels = os.path.join(work, "wheels")
+    run("pip wheel ./python", [python, "-m", "pip", "wheel", "--no-build-isolation", "--no-index",
+                               "--no-deps", "-w", wheels, source])
+    bare = os.path.join(work, "venv-bare")
+    run("venv without the system's packages", [args.python, "-m", "venv", bare])
+    wheel = [os.path.join(wheels, name) for name in os.listdir(wheels)]
+    run("pip install the wheel", [venv_python(bare), "-m", "pip", "install", "--no-index"] + wheel)
+    capture_tests(venv_python(bare), tests, bare, numpy=False)
+
+    plot = os.path.join(work, "plot")
+    os.makedirs(plot)
+    script = os.path.join(plot, "quick_start.py")
+    with open(script, "w") as f:
+        f.write(guide_quick_start(args.guide))
+    run("the guide's matplotlib quick start (Agg)", [python, script],
+        env=offline_env(MPLBACKEND="Agg"), cwd=plot)
+    picture = os.path.join(plot, "capture.png")
+    with open(picture, "rb") as f:
+        head = f.read(8)
+    if head != b"\x89PNG\r\n\x1a\n" or os.path.getsize(picture) < 10000:
+        raise SystemExit("package check: the quick start wrote no plot to %s" % picture)
+
+    if args.cmake and args.build_dir:
+        installed = os.path.join(work, "venv-cmake")
+        run("venv for cmake --install", [args.python, "-m", "venv", "--without-pip", installed])
+        run("cmake --install into it", [args.cmake, "--install", args.build_dir, "--prefix",
+                                        installed])
+        env = offline_env()
+        for variable in ("SDKVESKDLL_LIBRARY", "SDKVESKDLL_UNITS_LIBRARY",
+                         "SDKVESKDLL_SIMULATOR", "SDKVESKDLL_DRIVER"):
+            env.pop(variable, None)
+        found = run("import and capture from the installed tree", [venv_python(installed), "-c",
+            "import sdkveskdll as s; c = s.Scope.open().capture(); "
+            "print(s.__file__); print(s.find_library()); print(s.find_units_library()); "
+            "print(c.measure(1).Frequency)"], env=env, cwd=work)
+        lines = found.split()
+        prefix = os.path.realpath(installed) + os.sep
+        if not all(os.path.realpath(path).startswith(prefix) for path in lines[:3]):
+            raise SystemExit("package check: not all from the installed tree:\n" + found)
+        print("installed:", "\n  ".join(lines))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
