@@ -14,8 +14,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # ------------------------------------------------------------------ version
-# The public header's version macros, the Python module's __version__ and
-# project(VERSION) are one version.
+# The public header's version macros, the Python package's __version__ (which
+# pyproject.toml reads) and project(VERSION) are one version.
 file(STRINGS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h sdk_version_lines
      REGEX "^#define SDKVESKDLL_VERSION_(MAJOR|MINOR|PATCH|STRING) ")
 set(sdk_header_version_parts)
@@ -36,6 +36,14 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py)
     if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
         message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
                             "project(VERSION) says ${PROJECT_VERSION}")
+    endif()
+    # pip takes the package's version from __version__; a second literal in
+    # pyproject.toml would go unchecked.
+    file(STRINGS ${CMAKE_SOURCE_DIR}/python/pyproject.toml sdk_pyproject_version
+         REGEX "^version *= *\"")
+    if(sdk_pyproject_version)
+        message(FATAL_ERROR "python/pyproject.toml: ${sdk_pyproject_version}: the version is "
+                            "__version__ of python/sdkveskdll/__init__.py (dynamic)")
     endif()
 endif()
 
