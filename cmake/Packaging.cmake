@@ -191,6 +191,19 @@ if(NOT TARGET SDKVESKDLL::SDKVESKDLL)
         INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
 endif()
 ${sdk_simulator_block}
+# The application kit (component `units`), when it is installed.
+if(EXISTS \"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_unitsTargets.cmake\")
+    include(\"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_unitsTargets.cmake\")
+    set(SDKVESKDLL_units_FOUND TRUE)
+elseif(\"units\" IN_LIST SDKVESKDLL_FIND_COMPONENTS)
+    set(SDKVESKDLL_units_FOUND FALSE)
+endif()
+foreach(_sdk_component \${SDKVESKDLL_FIND_COMPONENTS})
+    if(NOT SDKVESKDLL_\${_sdk_component}_FOUND AND SDKVESKDLL_FIND_REQUIRED_\${_sdk_component})
+        set(SDKVESKDLL_FOUND FALSE)
+        set(SDKVESKDLL_NOT_FOUND_MESSAGE \"component \${_sdk_component} is not installed\")
+    endif()
+endforeach()
 set(SDKVESKDLL_INCLUDE_DIRS \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
 set(SDKVESKDLL_LIBRARIES SDKVESKDLL::SDKVESKDLL)
 unset(_sdk_prefix)
@@ -218,6 +231,53 @@ Libs: -L\${libdir} -lSDKVESKDLL
 Cflags: -I\${includedir}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll.pc DESTINATION ${sdk_pc_dir})
+
+# ---------------------------------------------------- the application kit
+# SDKVESKDLL_units: its header, its library beside the SDK's, the CMake
+# package's component `units` (SDKVESKDLL::units) and sdkveskdll_units.pc.
+if(TARGET SDKVESKDLL_units)
+    install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_units.h
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(TARGETS SDKVESKDLL_units
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    if(WIN32)
+        set(sdk_units_location
+            "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
+        IMPORTED_IMPLIB \"\${_sdk_units_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:SDKVESKDLL_units>\"")
+    else()
+        set(sdk_units_location
+            "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
+        IMPORTED_SONAME \"libSDKVESKDLL_units.so.${PROJECT_VERSION_MAJOR}\"")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLL_unitsTargets.cmake CONTENT
+"# The application kit: find_package(SDKVESKDLL COMPONENTS units).
+get_filename_component(_sdk_units_prefix \"\${CMAKE_CURRENT_LIST_DIR}/${sdk_config_to_prefix}\" ABSOLUTE)
+if(NOT TARGET SDKVESKDLL::units)
+    add_library(SDKVESKDLL::units SHARED IMPORTED)
+    set_target_properties(SDKVESKDLL::units PROPERTIES
+        ${sdk_units_location}
+        INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_units_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
+endif()
+unset(_sdk_units_prefix)
+")
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLL_unitsTargets.cmake
+            DESTINATION ${sdk_cmake_dir})
+    file(WRITE ${CMAKE_BINARY_DIR}/packaging/sdkveskdll_units.pc
+"prefix=\${pcfiledir}/${sdk_pc_to_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: SDKVESKDLL_units
+Description: Volts, seconds and measures of the oscilloscope SDK's records
+Version: ${PROJECT_VERSION}
+Requires: sdkveskdll
+Libs: -L\${libdir} -lSDKVESKDLL_units
+Cflags: -I\${includedir}
+")
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll_units.pc DESTINATION ${sdk_pc_dir})
+endif()
 
 # ------------------------------------------------------------ reference docs
 # scripts/docs.sh renders the public headers and docs/guide.md to HTML and
