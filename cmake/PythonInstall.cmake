@@ -53,7 +53,10 @@ else()
     set(library_dir "${prefix}/${SDK_PYTHON_LIBRARY_DIR}")
 endif()
 file(RELATIVE_PATH relative "${package}" "${library_dir}")
-file(WRITE "${SDK_PYTHON_STAGE}/_installed.py"
+# One scratch file per prefix: installs into several prefixes may run at once.
+string(MD5 stage "${prefix}")
+set(stage "${SDK_PYTHON_STAGE}/${stage}")
+file(WRITE "${stage}/_installed.py"
      "# Written by cmake --install: the SDK's library folder, relative to this package.\n"
      "LIBRARY_DIR = \"${relative}\"\n")
-file(INSTALL "${SDK_PYTHON_STAGE}/_installed.py" DESTINATION "${package}")
+file(INSTALL "${stage}/_installed.py" DESTINATION "${package}")
