@@ -3,6 +3,7 @@
 
 #include "SDKVESKDLL_surface.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace demo {
@@ -26,9 +27,11 @@ SdkDeviceContext Canvas::context() const { return target_->surface; }
 
 bool Canvas::write(const std::string &path, std::string &error) const {
     const std::string temporary = temporaryNameFor(path);
+    errno = 0;
     if (!sdkSurfaceWritePng(target_->surface, temporary.c_str())) {
+        const int saved = errno;
         std::remove(temporary.c_str());
-        error = "cannot write " + path;
+        error = writeFailure(path, saved);
         return false;
     }
     return replaceFile(temporary, path, error);

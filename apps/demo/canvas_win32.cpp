@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -68,6 +69,7 @@ bool Canvas::write(const std::string &path, std::string &error) const {
     header.biSizeImage = pixelBytes;
 
     const std::string temporary = temporaryNameFor(path);
+    errno = 0;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char *>(&file), sizeof file);
@@ -77,9 +79,10 @@ bool Canvas::write(const std::string &path, std::string &error) const {
             out.write(bits + row * rowBytes, rowBytes);
         out.flush();
         if (!out) {
+            const int saved = errno;
             out.close();
             DeleteFileA(temporary.c_str());
-            error = "cannot write " + path;
+            error = writeFailure(path, saved);
             return false;
         }
     }
