@@ -8,7 +8,9 @@
   3. the guide's matplotlib quick start, run in the first venv with the Agg
      backend, writes its plot;
   4. cmake --install into a third venv: that venv's Python imports the
-     package and finds the library through the installed tree alone.
+     package and finds the library through the installed tree alone; and
+     (staged with DESTDIR) into the system Python's own prefix, /usr: the
+     package lands in a folder on that Python's sys.path.
 
     package_check.py --python PYTHON --work DIR --source PYTHON_DIR --guide GUIDE
                      --header HEADER [--cmake CMAKE --build-dir BUILD]
@@ -145,7 +147,28 @@ def main():
         if not all(os.path.realpath(path).startswith(prefix) for path in lines[:3]):
             raise SystemExit("package check: not all from the installed tree:\n" + found)
         print("installed:", "\n  ".join(lines))
+        system_prefix(args, work)
     return 0
+
+
+def system_prefix(args, work):
+    prefix = run("the system Python's prefix", [args.python, "-c",
+                                                "import sys; print(sys.prefix)"]).strip()
+    if prefix != "/usr":
+        print("(the system Python's prefix is %s, not /usr: no staged install)" % prefix)
+        return
+    stage = os.path.join(work, "destdir")
+    run("cmake --install --prefix /usr (DESTDIR)",
+        [args.cmake, "--install", args.build_dir, "--prefix", "/usr"],
+        env=offline_env(DESTDIR=stage))
+    searched = run("the system Python's sys.path", [args.python, "-c",
+                                                    "import sys; print('\\n'.join(sys.path))"])
+    landed = [path for path in searched.split("\n") if path.startswith("/usr/")
+              and os.path.isdir(os.path.join(stage + path, "sdkveskdll"))]
+    if not landed:
+        raise SystemExit("package check: cmake --install --prefix /usr put the package in no "
+                         "folder on %s's sys.path" % args.python)
+    print("installed for /usr into", landed[0])
 
 
 if __name__ == "__main__":
