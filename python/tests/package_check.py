@@ -4,7 +4,8 @@
      (numpy), without network or index; pip list shows it at the project's
      version; the capture tests run on the installed copy, with numpy;
   2. the same package (its wheel) in a venv without the system's packages:
-     the capture tests run with array.array;
+     the capture tests run with array.array; with the libraries copied into
+     the package's folder and no variable set, it loads those;
   3. the guide's matplotlib quick start, run in the first venv with the Agg
      backend, writes its plot;
   4. cmake --install into a third venv: that venv's Python imports the
@@ -77,6 +78,42 @@ def capture_tests(python, tests, package_root, numpy):
         [python, "-m", "unittest", "-v", "test_units"], env=env, cwd=tests)
 
 
+def without_library_variables():
+    env = offline_env()
+    for variable in ("SDKVESKDLL_LIBRARY", "SDKVESKDLL_UNITS_LIBRARY", "SDKVESKDLL_SIMULATOR",
+                     "SDKVESKDLL_DRIVER"):
+        env.pop(variable, None)
+    return env
+
+
+def load_and_capture(what, python, root, work):
+    """Imports the package, captures, and checks that the package and both
+    libraries come from below `root`."""
+    found = run(what, [python, "-c",
+                       "import sdkveskdll as s; c = s.Scope.open().capture(); "
+                       "print(s.__file__); print(s.find_library()); "
+                       "print(s.find_units_library()); print(c.measure(1).Frequency)"],
+                env=without_library_variables(), cwd=work)
+    lines = found.split()
+    inside = os.path.realpath(root) + os.sep
+    if not all(os.path.realpath(path).startswith(inside) for path in lines[:3]):
+        raise SystemExit("package check: not all from %s:\n%s" % (root, found))
+    print("  " + "\n  ".join(lines))
+
+
+def bundled(python, work):
+    package = os.path.dirname(run("where the package is", [
+        python, "-c", "import sdkveskdll; print(sdkveskdll.__file__)"]).strip())
+    # Under the names the lookup and the SDK library's driver dependency use.
+    windows = os.name == "nt"
+    for variable, name in (("SDKVESKDLL_LIBRARY", "SDKVESKDLL"),
+                           ("SDKVESKDLL_UNITS_LIBRARY", "SDKVESKDLL_units"),
+                           ("SDKVESKDLL_SIMULATOR", "DSOVESKUSB")):
+        shutil.copy(os.environ[variable],
+                    os.path.join(package, name + ".dll" if windows else "lib%s.so" % name))
+    load_and_capture("load the libraries bundled beside the package", python, package, work)
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--python", "--work", "--source", "--guide", "--header"):
@@ -115,6 +152,7 @@ def main():
     wheel = [os.path.join(wheels, name) for name in os.listdir(wheels)]
     run("pip install the wheel", [venv_python(bare), "-m", "pip", "install", "--no-index"] + wheel)
     capture_tests(venv_python(bare), tests, bare, numpy=False)
+    bundled(venv_python(bare), work)
 
     plot = os.path.join(work, "plot")
     os.makedirs(plot)
@@ -134,19 +172,8 @@ def main():
         run("venv for cmake --install", [args.python, "-m", "venv", "--without-pip", installed])
         run("cmake --install into it", [args.cmake, "--install", args.build_dir, "--prefix",
                                         installed])
-        env = offline_env()
-        for variable in ("SDKVESKDLL_LIBRARY", "SDKVESKDLL_UNITS_LIBRARY",
-                         "SDKVESKDLL_SIMULATOR", "SDKVESKDLL_DRIVER"):
-            env.pop(variable, None)
-        found = run("import and capture from the installed tree", [venv_python(installed), "-c",
-            "import sdkveskdll as s; c = s.Scope.open().capture(); "
-            "print(s.__file__); print(s.find_library()); print(s.find_units_library()); "
-            "print(c.measure(1).Frequency)"], env=env, cwd=work)
-        lines = found.split()
-        prefix = os.path.realpath(installed) + os.sep
-        if not all(os.path.realpath(path).startswith(prefix) for path in lines[:3]):
-            raise SystemExit("package check: not all from the installed tree:\n" + found)
-        print("installed:", "\n  ".join(lines))
+        load_and_capture("import and capture from the installed tree",
+                         venv_python(installed), installed, work)
         system_prefix(args, work)
     return 0
 
