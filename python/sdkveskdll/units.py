@@ -16,7 +16,7 @@ from __future__ import annotations
 import array
 import ctypes
 import os
-from typing import Any, Optional, Sequence, Union
+from typing import Any, Dict, Optional, Sequence, Union
 
 from . import _library, _native
 from ._native import AcquisitionSettings, AutosetSettings
@@ -93,12 +93,21 @@ def find_units_library() -> Optional[str]:
     return _library.find(LIBRARY_BASE, "SDKVESKDLL_UNITS_LIBRARY")
 
 
-_loaded: dict = {}
+_loaded: Dict[Optional[str], Any] = {}
 
 
 def load_units(path: Optional[str] = None) -> Any:
-    """Loads the kit's library (once per path) with its functions declared."""
-    path = path or find_units_library()
+    """Loads the kit's library (once per path) with its functions declared.
+    Without a path, the library found at the first call serves every call."""
+    if path is None and None in _loaded:
+        return _loaded[None]
+    lib = _load(path or find_units_library())
+    if path is None:
+        _loaded[None] = lib
+    return lib
+
+
+def _load(path: Optional[str]) -> Any:
     if not path:
         raise OSError("SDKVESKDLL_units not found: set SDKVESKDLL_UNITS_LIBRARY to the library "
                       "file (%s), or build the SDK" % _library.file_name(LIBRARY_BASE))
