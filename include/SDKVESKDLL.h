@@ -700,9 +700,18 @@ SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
 /**
  * @defgroup loading Function-pointer types
  * One type per export, for programs that load the library at run time
- * (LoadLibrary/GetProcAddress, dlopen/dlsym) without writing prototypes:
+ * (LoadLibrary/GetProcAddress, dlopen/dlsym) without writing prototypes.
+ * GetProcAddress() gives a `FARPROC`, and a cast from it straight to another
+ * function type draws -Wcast-function-type under -Wextra. Cast through
+ * `void (*)(void)`, the function type compilers take as matching every other;
+ * this compiles clean as C and as C++:
  * @code
- * PFN_sdSearchDevice search = (PFN_sdSearchDevice)GetProcAddress(module, "sdSearchDevice");
+ * PFN_sdSearchDevice search =
+ *     (PFN_sdSearchDevice)(void (*)(void))GetProcAddress(module, "sdSearchDevice");
+ * @endcode
+ * dlsym() gives a `void *`, which a cast turns into the function pointer:
+ * @code
+ * PFN_sdSearchDevice search = (PFN_sdSearchDevice)dlsym(module, "sdSearchDevice");
  * @endcode
  * @{
  */

@@ -205,6 +205,23 @@ SDU_EXPORT uint16_t SDK_CALL sduScreenWindow(const AcquisitionSettings *acq, uin
 SDU_EXPORT uint16_t SDK_CALL sduAutosetTimeBase(const AutosetSettings *result,
                                                 uint16_t triggerSource);
 
+/**
+ * How many polls in a row auto sweep lets find no record before sdGetData()
+ * forces a trigger (on that poll and every further one until a read): 5 for
+ * a 10K record and 10 for a 32K record below time base 19, and at 19..24
+ * 10/20, 20/30, 40/50, 80/80, 120/150, 150/250.
+ *
+ * A record read after at most this many empty polls was triggered by the
+ * signal. One read later may have been forced: the trigger level was not
+ * crossed in time (or the capture took longer than the polls). Polls that
+ * find a capture still recording do not count toward the limit, so a count
+ * of the application's own polls overestimates; normal and single sweep
+ * never force a trigger.
+ * @param acq read only (TimeBase, RecordLength).
+ * @return the limit; 0 for a null `acq`.
+ */
+SDU_EXPORT uint16_t SDK_CALL sduAutoSweepLimit(const AcquisitionSettings *acq);
+
 /** What sduMeasure() finds in a record. */
 typedef struct SduMeasures {
     double Frequency;     /**< Hz; 0 without two rising crossings (less than a whole period) */

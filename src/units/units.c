@@ -153,3 +153,13 @@ uint16_t SDK_CALL sduAutosetTimeBase(const AutosetSettings *result, uint16_t tri
     if (chosen < 0) return FALLBACK;
     return setting[chosen] >= SLOWEST ? SLOWEST : (uint16_t)(setting[chosen] + 1);
 }
+
+uint16_t SDK_CALL sduAutoSweepLimit(const AcquisitionSettings *acq) {
+    /* Time bases 19..24: {10K, 32K} */
+    static const uint16_t kSlowLimits[6][2] = {{10, 20}, {20, 30},   {40, 50},
+                                               {80, 80}, {120, 150}, {150, 250}};
+    if (!acq) return 0;
+    const int longRecord = acq->RecordLength != 10;
+    if (acq->TimeBase < 19 || acq->TimeBase > 24) return longRecord ? 10 : 5;
+    return kSlowLimits[acq->TimeBase - 19][longRecord];
+}

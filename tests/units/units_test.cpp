@@ -155,6 +155,19 @@ TEST(UnitsAutoset, TimeBaseToApply) {
     EXPECT_EQ(sduAutosetTimeBase(nullptr, 0), 13);
 }
 
+TEST(UnitsAutoSweep, PollsBeforeAForcedTrigger) {
+    struct Case {
+        uint16_t timeBase, recordLength, limit;
+    };
+    for (const Case &c :
+         {Case{5, 10, 5}, Case{5, 32, 10}, Case{18, 0, 10}, Case{19, 10, 10}, Case{22, 32, 80},
+          Case{24, 10, 150}, Case{24, 32, 250}, Case{25, 10, 5}}) {
+        const AcquisitionSettings acq = settings(c.timeBase, c.recordLength);
+        EXPECT_EQ(sduAutoSweepLimit(&acq), c.limit) << c.timeBase << "/" << c.recordLength;
+    }
+    EXPECT_EQ(sduAutoSweepLimit(nullptr), 0);
+}
+
 // `periods` periods of a sine of `amplitude` codes about code 128, 100 entries a period.
 std::vector<uint16_t> sine(double periods, double amplitude) {
     std::vector<uint16_t> codes(static_cast<size_t>(periods * 100));
