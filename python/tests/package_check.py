@@ -26,13 +26,13 @@ import sys
 import time
 
 # A package index or a folder of wheels would hide a package that cannot be
-# built or installed offline.
-_PIP_SETTINGS = ("PIP_FIND_LINKS", "PIP_INDEX_URL", "PIP_EXTRA_INDEX_URL", "PIP_TRUSTED_HOST",
+# built or installed offline, and a PYTHONPATH the installed copy.
+_HIDDEN = ("PIP_FIND_LINKS", "PIP_INDEX_URL", "PIP_EXTRA_INDEX_URL", "PIP_TRUSTED_HOST",
                  "PIP_CONFIG_FILE", "PIP_REQUIRE_VIRTUALENV", "PYTHONPATH", "PYTHONHOME")
 
 
 def offline_env(**extra):
-    env = {k: v for k, v in os.environ.items() if k not in _PIP_SETTINGS}
+    env = {k: v for k, v in os.environ.items() if k not in _HIDDEN}
     env.update(PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1", PYTHONNOUSERSITE="1",
                PIP_CONFIG_FILE=os.devnull, PYTHONDONTWRITEBYTECODE="1")
     env.update(extra)
@@ -114,6 +114,58 @@ def bundled(python, work):
     load_and_capture("load the libraries bundled beside the package", python, package, work)
 
 
+def pip_with_numpy(args, work, source, tests):
+    venv = os.path.join(work, "venv-numpy")
+    run("venv with the system's packages", [args.python, "-m", "venv", "--system-site-packages",
+                                            venv])
+    python = venv_python(venv)
+    run("pip install ./python (no build isolation, no index)",
+        [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", source])
+    listed = json.loads(run("pip list", [python, "-m", "pip", "list", "--format", "json"]))
+    versions = {p["name"].lower(): p["version"] for p in listed}
+    wanted = header_version(args.header)
+    if versions.get("sdkveskdll") != wanted:
+        raise SystemExit("package check: pip list shows sdkveskdll %r, the header says %s"
+                         % (versions.get("sdkveskdll"), wanted))
+    capture_tests(python, tests, venv, numpy=True)
+    return python
+
+
+def wheel_without_numpy(args, work, source, tests, builder):
+    wheels = os.path.join(work, "wheels")
+    run("pip wheel ./python", [builder, "-m", "pip", "wheel", "--no-build-isolation",
+                               "--no-index", "--no-deps", "-w", wheels, source])
+    venv = os.path.join(work, "venv-bare")
+    run("venv without the system's packages", [args.python, "-m", "venv", venv])
+    wheel = [os.path.join(wheels, name) for name in os.listdir(wheels)]
+    run("pip install the wheel", [venv_python(venv), "-m", "pip", "install", "--no-index"] + wheel)
+    capture_tests(venv_python(venv), tests, venv, numpy=False)
+    bundled(venv_python(venv), work)
+
+
+def quick_start(args, work, python):
+    plot = os.path.join(work, "plot")
+    os.makedirs(plot)
+    script = os.path.join(plot, "quick_start.py")
+    with open(script, "w") as f:
+        f.write(guide_quick_start(args.guide))
+    run("the guide's matplotlib quick start (Agg)", [python, script],
+        env=offline_env(MPLBACKEND="Agg"), cwd=plot)
+    picture = os.path.join(plot, "capture.png")
+    with open(picture, "rb") as f:
+        head = f.read(8)
+    if head != b"\x89PNG\r\n\x1a\n" or os.path.getsize(picture) < 10000:
+        raise SystemExit("package check: the quick start wrote no plot to %s" % picture)
+
+
+def cmake_install(args, work):
+    venv = os.path.join(work, "venv-cmake")
+    run("venv for cmake --install", [args.python, "-m", "venv", "--without-pip", venv])
+    run("cmake --install into it", [args.cmake, "--install", args.build_dir, "--prefix", venv])
+    load_and_capture("import and capture from the installed tree", venv_python(venv), venv, work)
+    system_prefix(args, work)
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--python", "--work", "--source", "--guide", "--header"):
@@ -129,52 +181,11 @@ def main():
     source = os.path.join(work, "source")
     shutil.copytree(args.source, source, ignore=shutil.ignore_patterns(
         "__pycache__", "*.pyc", "build", "dist", "*.egg-info"))
-
-    with_numpy = os.path.join(work, "venv-numpy")
-    run("venv with the system's packages", [args.python, "-m", "venv", "--system-site-packages",
-                                            with_numpy])
-    python = venv_python(with_numpy)
-    run("pip install ./python (no build isolation, no index)",
-        [python, "-m", "pip", "install", "--no-build-isolation", "--no-index", source])
-    listed = json.loads(run("pip list", [python, "-m", "pip", "list", "--format", "json"]))
-    versions = {p["name"].lower(): p["version"] for p in listed}
-    wanted = header_version(args.header)
-    if versions.get("sdkveskdll") != wanted:
-        raise SystemExit("package check: pip list shows sdkveskdll %r, the header says %s"
-                         % (versions.get("sdkveskdll"), wanted))
-    capture_tests(python, tests, with_numpy, numpy=True)
-
-    wheels = os.path.join(work, "wheels")
-    run("pip wheel ./python", [python, "-m", "pip", "wheel", "--no-build-isolation", "--no-index",
-                               "--no-deps", "-w", wheels, source])
-    bare = os.path.join(work, "venv-bare")
-    run("venv without the system's packages", [args.python, "-m", "venv", bare])
-    wheel = [os.path.join(wheels, name) for name in os.listdir(wheels)]
-    run("pip install the wheel", [venv_python(bare), "-m", "pip", "install", "--no-index"] + wheel)
-    capture_tests(venv_python(bare), tests, bare, numpy=False)
-    bundled(venv_python(bare), work)
-
-    plot = os.path.join(work, "plot")
-    os.makedirs(plot)
-    script = os.path.join(plot, "quick_start.py")
-    with open(script, "w") as f:
-        f.write(guide_quick_start(args.guide))
-    run("the guide's matplotlib quick start (Agg)", [python, script],
-        env=offline_env(MPLBACKEND="Agg"), cwd=plot)
-    picture = os.path.join(plot, "capture.png")
-    with open(picture, "rb") as f:
-        head = f.read(8)
-    if head != b"\x89PNG\r\n\x1a\n" or os.path.getsize(picture) < 10000:
-        raise SystemExit("package check: the quick start wrote no plot to %s" % picture)
-
+    python = pip_with_numpy(args, work, source, tests)
+    wheel_without_numpy(args, work, source, tests, python)
+    quick_start(args, work, python)
     if args.cmake and args.build_dir:
-        installed = os.path.join(work, "venv-cmake")
-        run("venv for cmake --install", [args.python, "-m", "venv", "--without-pip", installed])
-        run("cmake --install into it", [args.cmake, "--install", args.build_dir, "--prefix",
-                                        installed])
-        load_and_capture("import and capture from the installed tree",
-                         venv_python(installed), installed, work)
-        system_prefix(args, work)
+        cmake_install(args, work)
     return 0
 
 
