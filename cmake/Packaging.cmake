@@ -288,6 +288,23 @@ if(SDK_BUILD_TESTS AND SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME docs COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/docs)
 endif()
 
+# The rendered reference (HTML) goes into the installed tree as
+# share/doc/SDKVESKDLL/html when Doxygen is at hand natively; the guide's
+# source always goes beside it.
+if(SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
+    file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
+         ${CMAKE_SOURCE_DIR}/sim/include/*.h ${CMAKE_SOURCE_DIR}/examples/*.c
+         ${CMAKE_SOURCE_DIR}/examples/*.h)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/reference/html/index.html
+        COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/reference
+        DEPENDS ${sdk_docs_inputs} ${CMAKE_SOURCE_DIR}/docs/guide.md
+                ${CMAKE_SOURCE_DIR}/docs/Doxyfile ${CMAKE_SOURCE_DIR}/scripts/docs.sh
+        COMMENT "Reference documentation (HTML)" VERBATIM)
+    add_custom_target(sdk_reference_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/reference/html/index.html)
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/reference/html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # ------------------------------------------------------------------ CPack
 # One folder, SDKVESKDLL-<version>-<system>/, holding the installed tree:
 # `cpack -G ZIP` on Windows, `cpack` (a .tar.gz) natively.

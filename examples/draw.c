@@ -64,60 +64,48 @@ static void drawScreen(SdkDeviceContext dc) {
 }
 
 #if defined(_WIN32)
-/* A 32-bit top-down DIB section on a memory DC, written as a BMP file. */
-static int drawToFile(const char *path) {
-    BITMAPINFO info;
+/* The canvas's 32-bit top-down DIB section, written as a BMP file. */
+static int writePicture(ExampleCanvas *canvas, const char *path) {
+    BITMAPINFOHEADER header;
     BITMAPFILEHEADER file;
-    void *bits = NULL;
-    HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap;
-    HGDIOBJ displaced;
     FILE *out;
     int ok;
 
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = -HEIGHT;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    if (!dc) return 0;
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!bitmap) {
-        DeleteDC(dc);
-        return 0;
-    }
-    displaced = SelectObject(dc, bitmap);
-    drawScreen(dc);
     GdiFlush();
-
+    memset(&header, 0, sizeof header);
+    header.biSize = sizeof header;
+    header.biWidth = WIDTH;
+    header.biHeight = -HEIGHT;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
     memset(&file, 0, sizeof file);
     file.bfType = 0x4D42; /* "BM" */
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + WIDTH * HEIGHT * 4;
     out = fopen(path, "wb");
     ok = out && fwrite(&file, sizeof file, 1, out) == 1 &&
-         fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-         fwrite(bits, (size_t)WIDTH * HEIGHT * 4, 1, out) == 1;
+         fwrite(&header, sizeof header, 1, out) == 1 &&
+         fwrite(exampleCanvasBits(canvas), (size_t)WIDTH * HEIGHT * 4, 1, out) == 1;
     if (out && fclose(out) != 0) ok = 0;
-
-    SelectObject(dc, displaced);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return ok;
 }
 #else
-static int drawToFile(const char *path) {
-    SdkSurface *surface = sdkSurfaceCreateRaster(WIDTH, HEIGHT);
-    int ok;
-    if (!surface) return 0;
-    drawScreen(surface);
-    ok = sdkSurfaceWritePng(surface, path);
-    sdkSurfaceDestroy(surface);
-    return ok;
+/* The raster surface, written as PNG. */
+static int writePicture(ExampleCanvas *canvas, const char *path) {
+    return sdkSurfaceWritePng(exampleCanvasContext(canvas), path);
 }
 #endif
+
+static int drawToFile(const char *path) {
+    ExampleCanvas *canvas = exampleCanvasCreate(WIDTH, HEIGHT);
+    int ok;
+    if (!canvas) return 0;
+    drawScreen(exampleCanvasContext(canvas));
+    ok = writePicture(canvas, path);
+    exampleCanvasDestroy(canvas);
+    return ok;
+}
 
 int main(int argc, char **argv) {
 #if defined(_WIN32)

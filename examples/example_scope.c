@@ -130,11 +130,11 @@ struct ExampleCanvas {
     HDC dc;
     HBITMAP bitmap;
     HGDIOBJ displaced;
+    void *bits;
 };
 
 ExampleCanvas *exampleCanvasCreate(int width, int height) {
     BITMAPINFO info;
-    void *bits = NULL;
     ExampleCanvas *c = (ExampleCanvas *)calloc(1, sizeof *c);
     if (!c) return NULL;
     memset(&info, 0, sizeof info);
@@ -145,7 +145,7 @@ ExampleCanvas *exampleCanvasCreate(int width, int height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     c->dc = CreateCompatibleDC(NULL);
-    if (c->dc) c->bitmap = CreateDIBSection(c->dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (c->dc) c->bitmap = CreateDIBSection(c->dc, &info, DIB_RGB_COLORS, &c->bits, NULL, 0);
     if (!c->bitmap) {
         exampleCanvasDestroy(c);
         return NULL;
@@ -155,6 +155,8 @@ ExampleCanvas *exampleCanvasCreate(int width, int height) {
 }
 
 SdkDeviceContext exampleCanvasContext(ExampleCanvas *canvas) { return canvas->dc; }
+
+void *exampleCanvasBits(ExampleCanvas *canvas) { return canvas->bits; }
 
 void exampleCanvasDestroy(ExampleCanvas *canvas) {
     if (!canvas) return;
@@ -193,6 +195,11 @@ ExampleCanvas *exampleCanvasCreate(int width, int height) {
 }
 
 SdkDeviceContext exampleCanvasContext(ExampleCanvas *canvas) { return canvas->surface; }
+
+void *exampleCanvasBits(ExampleCanvas *canvas) {
+    (void)canvas;
+    return NULL;
+}
 
 void exampleCanvasDestroy(ExampleCanvas *canvas) {
     if (!canvas) return;

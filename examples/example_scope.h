@@ -76,6 +76,9 @@ void examplePause(unsigned milliseconds);
 typedef struct ExampleCanvas ExampleCanvas;
 ExampleCanvas *exampleCanvasCreate(int width, int height);
 SdkDeviceContext exampleCanvasContext(ExampleCanvas *canvas);
+/* On Windows the bitmap's pixels, top row first, 4 bytes (B, G, R, 0) each;
+ * natively NULL (the surface writes PNG itself). */
+void *exampleCanvasBits(ExampleCanvas *canvas);
 void exampleCanvasDestroy(ExampleCanvas *canvas);
 
 #endif /* EXAMPLE_SCOPE_H */

@@ -31,6 +31,12 @@ foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOV
     endif()
 endforeach()
 
+# The reference documentation, where the build rendered it.
+if(EXISTS ${BUILD_DIR}/reference/html/index.html
+   AND NOT EXISTS ${prefix}/share/doc/SDKVESKDLL/html/index.html)
+    message(FATAL_ERROR "the reference documentation was not installed")
+endif()
+
 # The demo finds the library and the simulator from bin/.
 file(GLOB demo ${prefix}/bin/scope-demo)
 if(demo)
