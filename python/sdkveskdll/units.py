@@ -2,7 +2,7 @@
 measures of a record, and autoset's time base.
 
 The kit's scalar functions give the constants of a channel or a record (volts
-per division, the code of 0 V, the sample interval, the time of entry 0); the
+per division, the code of 0 V, the sample interval, the trigger's index); the
 arrays are computed from them in one pass, with numpy when it can be imported
 (numpy.ndarray results) and with the standard library's array otherwise
 (array.array results). No call is made per sample.

@@ -4,6 +4,7 @@ this file in a venv with numpy and in one without (SDKVESKDLL_EXPECT_NUMPY)."""
 import array
 import ctypes
 import os
+import re
 import unittest
 
 import sdkveskdll
@@ -111,6 +112,15 @@ class SameAsTheKit(unittest.TestCase):
             seconds = units.seconds(acq, count, kind)
             expected = [lib.sduEntryTime(ctypes.byref(acq), kind, i) for i in range(count)]
             self.assertEqual(list(seconds), expected, (fields, kind))
+
+    def test_constants_are_the_headers(self):
+        path = os.path.join(os.path.dirname(os.environ["SDKVESKDLL_HEADER"]),
+                            "SDKVESKDLL_units.h")
+        with open(path) as f:
+            defined = dict(re.findall(r"^#define SDU_(\w+) (\d+)", f.read(), re.M))
+        for name in ("CODES_PER_DIVISION", "VERTICAL_DIVISIONS", "HORIZONTAL_DIVISIONS",
+                     "RAW_RECORD", "EXPANDED_RECORD", "DISPLAY_RECORD"):
+            self.assertEqual(getattr(units, name), int(defined[name]), name)
 
     def test_measure_takes_numpy_and_array_alike(self):
         record = [100, 150, 200, 150] * 64
