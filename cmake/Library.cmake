@@ -16,6 +16,10 @@ file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
 # *_posix.cpp elsewhere; the sleep seam (sleep_*.cpp) is chosen per library.
 file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/sleep_[^/]*\\.cpp$")
+# So is the vector-unit seam: the CPU's answer (vector_unit_system.cpp) in the
+# shipped and the shared test library, one that tests can cap in sdk_core_static.
+list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/vector_unit_system\\.cpp$")
+set(SDK_VECTOR_UNIT_SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/vector_unit_system.cpp)
 if(WIN32)
     list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 else()
@@ -80,6 +84,7 @@ endfunction()
 sdk_add_core_objects(sdk_core_shipped)
 add_library(SDKVESKDLL SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_system.cpp)
 target_link_libraries(SDKVESKDLL PRIVATE sdk_core_shipped)
+target_sources(SDKVESKDLL PRIVATE ${SDK_VECTOR_UNIT_SYSTEM})
 target_include_directories(SDKVESKDLL PUBLIC
     $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
 target_include_directories(SDKVESKDLL PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -106,6 +111,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
     target_link_libraries(sdk_testing PRIVATE sdk_core_testing)
+    target_sources(sdk_testing PRIVATE ${SDK_VECTOR_UNIT_SYSTEM})
     target_link_libraries(sdk_testing PUBLIC fake_driver)
     target_include_directories(sdk_testing PUBLIC ${CMAKE_SOURCE_DIR}/include)
     sdk_link_library_platform(sdk_testing)
@@ -117,6 +123,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
     target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
+    target_sources(sdk_core_static PRIVATE ${CMAKE_SOURCE_DIR}/tests/fake/vector_unit_cap.cpp)
     if(WIN32)
         target_link_libraries(sdk_core_static PUBLIC sdk_driver_import gdi32)
     endif()

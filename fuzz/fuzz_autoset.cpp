@@ -8,9 +8,11 @@
 // (voltage codes 0..8, time-base settings 0..24, the no-signal values, the
 // final offsets), fields it never writes are unchanged, no more than 46 trials
 // ran, every wait is the 50 ms of a trial or an interpolation, and nothing was
-// written outside the caller's records.
+// written outside the caller's records. The procedure runs on a vector unit
+// the input picks.
 #include "driver_script.h"
 #include "fuzz_support.h"
+#include "vector_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +48,12 @@ struct ChannelSignal {
         const auto whole = static_cast<uint32_t>(period);
         const int low = centre - static_cast<int>(std::min(span, 1e5) / 2);
         const int high = centre + static_cast<int>(std::min(span, 1e5) / 2);
-        for (uint32_t i = 0; i < count; ++i) {
+        // One repeat of the signal, then copies of it.
+        const uint32_t repeat = kind == Words  ? static_cast<uint32_t>(words.size())
+                                : kind == Flat ? 1
+                                               : whole;
+        const uint32_t first = std::min(count, repeat);
+        for (uint32_t i = 0; i < first; ++i) {
             const uint32_t phase = i % whole;
             int v = centre;
             switch (kind) {
@@ -66,6 +73,7 @@ struct ChannelSignal {
             }
             out[i] = static_cast<uint16_t>(v);
         }
+        fuzz::repeatPrefix(out, first, count);
     }
 };
 
@@ -137,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const AutosetSettings before = *settings;
     const TriggerSettings triggerBefore = *trigger;
 
+    const sdk::testing::VectorUnitCap cap(fuzz::vectorUnit(in));
     const fuzz::CallsSince mark;
     const uint16_t result =
         sdAutoset(in.ConsumeIntegral<uint32_t>(), acq.data(), settings.data(), trigger.data(),

@@ -5,13 +5,13 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -42,9 +42,10 @@ template <typename T> class Guarded {
     explicit Guarded(size_t count = 1)
         : count_(count), bytes_(2 * kGuardBytes + count * sizeof(T)),
           storage_(new unsigned char[bytes_]) {
-        std::memset(storage_.get(), kPattern, bytes_);
-        for (size_t i = 0; i < count_; ++i)
-            new (storage_.get() + kGuardBytes + i * sizeof(T)) T();
+        // Guards of the pattern around value-initialised (all-zero) objects.
+        std::memset(storage_.get(), kPattern, kGuardBytes);
+        std::memset(storage_.get() + kGuardBytes, 0, count * sizeof(T));
+        std::memset(storage_.get() + kGuardBytes + count * sizeof(T), kPattern, kGuardBytes);
         poison(true);
     }
     ~Guarded() { poison(false); }
@@ -107,6 +108,16 @@ inline uint16_t field(FuzzedDataProvider &in, uint16_t usualLimit) {
                             : in.ConsumeIntegral<uint16_t>();
 }
 
+// Extends out[0..filled-1], a whole number of periods, to out[0..count-1].
+template <typename T> void repeatPrefix(T *out, size_t filled, size_t count) {
+    if (filled == 0) return;
+    while (filled < count) {
+        const size_t block = std::min(filled, count - filled);
+        std::memcpy(out + filled, out, block * sizeof(T));
+        filled += block;
+    }
+}
+
 // How a buffer of samples is filled: a few shapes a driver or an application
 // delivers, and raw input bytes for everything else.
 enum class Shape : uint8_t { Constant, Ramp, Square, Bytes, AnyWord, Count };
@@ -149,9 +160,26 @@ struct SampleSource {
         }
     }
 
+    // Entries repeat with the shape's period, so one period is worked out and
+    // then copied out in doubling blocks.
     void fill(uint16_t *out, size_t count) const {
-        for (size_t i = 0; i < count; ++i)
+        const size_t first = std::min(count, repeat());
+        for (size_t i = 0; i < first; ++i)
             out[i] = at(i);
+        repeatPrefix(out, first, count);
+    }
+
+  private:
+    size_t repeat() const {
+        switch (shape) {
+        case Shape::Constant:
+            return 1;
+        case Shape::Ramp:
+        case Shape::Square:
+            return period;
+        default:
+            return words.size();
+        }
     }
 };
 
