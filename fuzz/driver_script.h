@@ -136,7 +136,7 @@ inline bool lengthCodesSent(const std::vector<FakeCall> &calls, uint16_t applica
 // After a read, entries 0..N-1 are sample codes and entry 0 repeats entry 1.
 inline bool readLeftSampleCodes(const uint16_t *record, size_t entries) {
     if (record[0] != record[1]) return false;
-    return std::all_of(record, record + entries, [](uint16_t v) { return v <= 255; });
+    return valueRange<uint16_t>(record, entries).second <= 255;
 }
 
 // After a read on any unit, the record is what the widest unit's clamp makes

@@ -44,9 +44,15 @@ constexpr size_t k10K = SDK_RECORD_10K, k32K = SDK_RECORD_32K;
 // 0 (where the kernel places nothing) or a code between the extremes of the
 // raw record, as the step and linear kernels produce.
 bool withinRawCodes(const uint16_t *out, size_t n, const uint16_t *raw) {
-    const auto extremes = std::minmax_element(raw, raw + k10K);
-    const uint16_t lo = *extremes.first, hi = *extremes.second;
-    return std::all_of(out, out + n, [=](uint16_t v) { return v == 0 || (v >= lo && v <= hi); });
+    const auto codes = fuzz::valueRange<uint16_t>(raw, k10K);
+    uint16_t leastPlaced = 0xFFFF, greatest = 0; // the least ignores the 0s
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t v = out[i];
+        const uint16_t placed = v == 0 ? uint16_t{0xFFFF} : v;
+        leastPlaced = placed < leastPlaced ? placed : leastPlaced;
+        greatest = v > greatest ? v : greatest;
+    }
+    return greatest == 0 || (leastPlaced >= codes.first && greatest <= codes.second);
 }
 
 AcquisitionSettings settingsFrom(FuzzedDataProvider &in) {
@@ -158,10 +164,9 @@ void callGetDisplayData(FuzzedDataProvider &in) {
     FUZZ_CHECK(sdGetDisplayData(acq.data(), display.data(), record.data()) == 1);
     FUZZ_CHECK(record.guardsIntact() && display.guardsIntact() && acq.guardsIntact());
     FUZZ_CHECK(record.equals(before));
-    const auto extremes = std::minmax_element(before.begin(), before.end());
-    const uint16_t lo = *extremes.first, hi = *extremes.second;
-    FUZZ_CHECK(std::all_of(display.data(), display.data() + SDK_DISPLAY_LENGTH,
-                           [=](uint16_t v) { return v >= lo && v <= hi; }));
+    const auto codes = fuzz::valueRange<uint16_t>(before.data(), n);
+    const auto shown = fuzz::valueRange<uint16_t>(display.data(), SDK_DISPLAY_LENGTH);
+    FUZZ_CHECK(shown.first >= codes.first && shown.second <= codes.second);
     checkOnWidest(unit, display.data(), SDK_DISPLAY_LENGTH,
                   [&](uint16_t *wide) { sdGetDisplayData(acq.data(), wide, record.data()); });
 }
@@ -179,13 +184,15 @@ bool qualifies(const std::vector<uint16_t> &r, int i, uint16_t level, bool risin
 // The window of 10240 entries cut at trigger index t with p entries before it;
 // entries without a source in the record are 0.
 bool isWindow(const uint16_t *record, const std::vector<uint16_t> &before, long t, long p) {
-    for (long m = 0; m < static_cast<long>(k10K); ++m) {
-        const long source = t - p + m;
-        const uint16_t expected =
-            source >= 0 && source < static_cast<long>(k32K) ? before[source] : 0;
-        if (record[m] != expected) return false;
-    }
-    return std::equal(before.begin() + k10K, before.end(), record + k10K);
+    const long window = static_cast<long>(k10K), length = static_cast<long>(k32K);
+    // Window entry m comes from record entry t - p + m.
+    const long start = t - p;
+    const long lead = std::clamp(-start, 0L, window);
+    const long end = std::clamp(length - start, lead, window);
+    const bool zeros = fuzz::valueRange<uint16_t>(record, lead).second == 0 &&
+                       fuzz::valueRange<uint16_t>(record + end, window - end).second == 0;
+    return zeros && std::equal(record + lead, record + end, before.begin() + (start + lead)) &&
+           std::equal(before.begin() + k10K, before.end(), record + k10K);
 }
 
 void callSoftFindTriggerPoint(FuzzedDataProvider &in) {

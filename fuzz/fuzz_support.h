@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -116,6 +118,18 @@ template <typename T> void repeatPrefix(T *out, size_t filled, size_t count) {
         std::memcpy(out + filled, out, block * sizeof(T));
         filled += block;
     }
+}
+
+// The least and the greatest of n entries taken as T: a reduction the
+// compiler vectorises, for checks on whole records.
+template <typename T> std::pair<T, T> valueRange(const uint16_t *entries, size_t n) {
+    T lo = std::numeric_limits<T>::max(), hi = std::numeric_limits<T>::min();
+    for (size_t i = 0; i < n; ++i) {
+        const T v = static_cast<T>(entries[i]);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return {lo, hi};
 }
 
 // How a buffer of samples is filled: a few shapes a driver or an application
