@@ -85,7 +85,7 @@ void read(FuzzedDataProvider &in, uint32_t dev) {
     fuzz::fillRecord(in, *offsets);
     const size_t n = acq->RecordLength == 0 ? SDK_RECORD_10K : SDK_RECORD_32K;
     Guarded<uint16_t> ch1(n), ch2(n);
-    const std::vector<uint16_t> untouched(n, 0xDEAD);
+    static const std::vector<uint16_t> untouched(SDK_RECORD_32K, 0xDEAD);
     std::memcpy(ch1.data(), untouched.data(), n * sizeof(uint16_t));
     std::memcpy(ch2.data(), untouched.data(), n * sizeof(uint16_t));
     const uint16_t result = drvReadData(
@@ -95,7 +95,7 @@ void read(FuzzedDataProvider &in, uint32_t dev) {
                offsets.guardsIntact());
     for (const Guarded<uint16_t> *ch : {&ch1, &ch2}) {
         if (result == 0) {
-            FUZZ_CHECK(ch->equals(untouched));
+            FUZZ_CHECK(std::equal(ch->data(), ch->data() + n, untouched.begin()));
         } else {
             const auto range = fuzz::valueRange<int16_t>(ch->data() + 1, n - 1);
             FUZZ_CHECK(range.first >= -256 && range.second <= 511);
