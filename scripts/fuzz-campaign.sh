@@ -55,7 +55,6 @@ for target in "${targets[@]}"; do
     # The last progress line of fork mode: "#<runs>: cov: <edges> ft: ... exec/s: ..."
     last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
     executed=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
-    edges=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")
     findings=$(find "$campaign/artifacts" -name "$target-*" -type f | wc -l)
     [ "$findings" -eq 0 ] || status=1
 
@@ -70,8 +69,12 @@ for target in "${targets[@]}"; do
         mv "$merged" "$seeds"
         after="$(files "$seeds") files, $(bytes "$seeds") bytes"
     fi
+    # Edge coverage of the corpus, as one process counts it (fork mode's own
+    # figure counts differently).
+    edges=$("$binary" -runs=0 -timeout=20 -max_len=4096 "$seeds" "$work" 2>&1 |
+        sed -nE 's/.*INITED cov: ([0-9]+) ft: ([0-9]+).*/\1 edges, \2 features/p' | tail -1)
     echo "$target: ${executed:-?} executions in ${elapsed} s" \
         "($((${executed:-0} / (elapsed > 0 ? elapsed : 1))) exec/s with $workers workers)," \
-        "edge coverage ${edges:-?}, corpus $before -> $after, findings $findings"
+        "coverage ${edges:-?}, corpus $before -> $after, findings $findings"
 done
 exit $status
