@@ -1,9 +1,23 @@
 // What every fuzz target shares: buffers with guard regions, invariant checks
-// that abort (libFuzzer then keeps the input), and a reader of the input.
+// that abort (libFuzzer then keeps the input), and a reader of the input. The
+// targets build with libFuzzer (fuzz preset) and without it, replaying the
+// corpora through fuzz/replay_main.cpp (the tests, natively and on Windows).
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+// The guards are poisoned where ASan runs (the libFuzzer and the native
+// replay builds); elsewhere, as in the Windows replay build, their pattern is
+// checked after each call.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 #include <algorithm>
 #include <cstddef>
