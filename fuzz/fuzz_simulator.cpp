@@ -84,7 +84,13 @@ void read(FuzzedDataProvider &in, uint32_t dev) {
     Guarded<OffsetSettings> offsets;
     fuzz::fillRecord(in, *offsets);
     const size_t n = acq->RecordLength == 0 ? SDK_RECORD_10K : SDK_RECORD_32K;
-    Guarded<uint16_t> ch1(n), ch2(n);
+    // The channel buffers of each length are kept from read to read: a fresh
+    // pair cost more in clearing and first touches than the read's checks.
+    static Guarded<uint16_t> buffers[2][2] = {
+        {Guarded<uint16_t>(SDK_RECORD_10K), Guarded<uint16_t>(SDK_RECORD_10K)},
+        {Guarded<uint16_t>(SDK_RECORD_32K), Guarded<uint16_t>(SDK_RECORD_32K)}};
+    Guarded<uint16_t> &ch1 = buffers[n == SDK_RECORD_32K][0],
+                      &ch2 = buffers[n == SDK_RECORD_32K][1];
     static const std::vector<uint16_t> untouched(SDK_RECORD_32K, 0xDEAD);
     std::memcpy(ch1.data(), untouched.data(), n * sizeof(uint16_t));
     std::memcpy(ch2.data(), untouched.data(), n * sizeof(uint16_t));
