@@ -3,8 +3,8 @@
 #include "bench_records.hpp"
 #include "bench_surface.hpp"
 #include "machine_limits.hpp"
-#include "plain_rules.hpp"
 
+#include "acquisition_reference.h"
 #include "fake_driver.h"
 #include "processing_reference.h"
 
@@ -124,7 +124,7 @@ void addExpansion(std::vector<Case> &cases, const ExpansionRow &r) {
     const long spans = m - firstSpan;
     auto table = std::make_shared<std::vector<double>>(21 * 5000, 0.0);
     auto *columns = reinterpret_cast<double(*)[5000]>(table->data());
-    plain::buildSincTable(columns, r.ratio);
+    reference::buildSincTable(table->data(), r.ratio);
     auto out = std::make_shared<Record>(static_cast<size_t>(spans * gap));
     cases.push_back({row + "/limit", "the kernel's 21-term multiply-adds alone", double(r.entries),
                      [b, table, columns, out, first, spans, gap, firstColumn] {
@@ -144,7 +144,7 @@ void addCopyAndTable(std::vector<Case> &cases) {
                          escape(b->expanded.data());
                      }});
     cases.push_back({"copy_32k/reference", label, double(kLong), [b] {
-                         plain::copyRecord(b->expanded.data(), b->raw.data(), kLong);
+                         reference::copyRecord(b->expanded.data(), b->raw.data(), kLong);
                          escape(b->expanded.data());
                      }});
     cases.push_back({"copy_32k/limit", "memcpy", double(kLong), [b] {
@@ -162,8 +162,7 @@ void addCopyAndTable(std::vector<Case> &cases) {
                      }});
     auto table = std::make_shared<std::vector<double>>(21 * 5000, 0.0);
     cases.push_back({"sinc_table_3320/reference", tableLabel, coefficients, [table] {
-                         plain::buildSincTable(reinterpret_cast<double(*)[5000]>(table->data()),
-                                               3320.0);
+                         reference::buildSincTable(table->data(), 3320.0);
                          escape(table->data());
                      }});
 }
@@ -282,7 +281,7 @@ void addRead(std::vector<Case> &cases) {
     cases.push_back({"read_and_clamp_32k/reference", label, 2.0 * kLong, [r] {
                          AcquisitionSettings acq{0, 2, 5, kMidPosition, 1, 0};
                          drvReadData(0, r->ch1.data(), r->ch2.data(), &acq, &r->offsets, 0, 0, 0);
-                         plain::clampRead(r->ch1.data(), r->ch2.data(), kLong);
+                         reference::clampRead(r->ch1.data(), r->ch2.data(), kLong);
                          escape(r->ch1.data());
                      }});
     cases.push_back(

@@ -22,6 +22,16 @@ if(SDK_SANITIZE)
     endif()
 endif()
 
+# ThreadSanitizer in place of ASan and UBSan (the tsan preset): the same
+# targets, for the tests that run the exports on several threads.
+if(SDK_SANITIZE_THREAD)
+    if(SDK_SANITIZE)
+        message(FATAL_ERROR "SDK_SANITIZE_THREAD and SDK_SANITIZE do not mix: choose one")
+    endif()
+    target_compile_options(sdk_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(sdk_sanitize INTERFACE -fsanitize=thread)
+endif()
+
 # The DLL and every Windows program stand alone on a bare machine: the
 # compiler's runtime (libgcc, libstdc++, winpthread) is linked in.
 add_library(sdk_static_runtime INTERFACE)

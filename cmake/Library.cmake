@@ -6,26 +6,56 @@
 #                     and, natively, ASan and UBSan;
 #   sdk_core_static   the test build as a static library, for tests of the
 #                     internal routines.
-file(GLOB SDK_CORE_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/control/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/acquisition/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/processing/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/render/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/autoset/*.cpp)
-# Platform layer: portable files everywhere, *_win32.cpp on Windows only,
-# *_posix.cpp elsewhere; the sleep seam (sleep_*.cpp) is chosen per library.
-file(GLOB SDK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/sleep_[^/]*\\.cpp$")
-# So is the vector-unit seam: the CPU's answer (vector_unit_system.cpp) in the
+# Every source is listed: a file or folder that goes missing is a configure
+# error, not a smaller library.
+set(SDK_CORE_SOURCES
+    src/control/channel_level.cpp
+    src/control/device_control.cpp
+    src/control/library_entry.cpp
+
+    src/acquisition/poll_cycle.cpp
+    src/acquisition/pre_trigger_wait.cpp
+    src/acquisition/read_and_clamp.cpp
+    src/acquisition/roll_mode.cpp
+    src/acquisition/sample_codes.cpp
+
+    src/processing/channel_expansion.cpp
+    src/processing/display_decimation.cpp
+    src/processing/expand_linear.cpp
+    src/processing/expand_sinc.cpp
+    src/processing/expand_step.cpp
+    src/processing/ground_fill.cpp
+    src/processing/interpolate_record.cpp
+    src/processing/sinc_table.cpp
+    src/processing/soft_trigger.cpp
+
+    src/render/grid.cpp
+    src/render/time_base_table.cpp
+    src/render/trace.cpp
+    src/render/xy_trace.cpp
+
+    src/autoset/autoset.cpp
+    src/autoset/gain_stage.cpp
+    src/autoset/measures.cpp
+    src/autoset/time_base_stage.cpp
+    src/autoset/trial_capture.cpp)
+# Platform layer: GDI on Windows, our own surfaces elsewhere. The sleep seam
+# is chosen per library (sleep_system.cpp shipped, the recorder for tests), and
+# so is the vector-unit seam: the CPU's answer (vector_unit_system.cpp) in the
 # shipped and the shared test library, one that tests can cap in sdk_core_static.
-list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "/vector_unit_system\\.cpp$")
+set(SDK_PLATFORM_SOURCES src/platform/cpu_features.cpp src/platform/raster_canvas.cpp)
 set(SDK_VECTOR_UNIT_SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/vector_unit_system.cpp)
 if(WIN32)
-    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+    list(APPEND SDK_PLATFORM_SOURCES src/platform/gdi_win32.cpp)
 else()
-    list(FILTER SDK_PLATFORM_SOURCES EXCLUDE REGEX "_win32\\.cpp$")
+    list(APPEND SDK_PLATFORM_SOURCES
+        src/platform/gdi_posix.cpp
+        src/platform/surface_api_posix.cpp
+        src/platform/surface_posix.cpp)
     find_package(PNG REQUIRED)
 endif()
+list(TRANSFORM SDK_CORE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SDK_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 function(sdk_add_core_objects name)
     add_library(${name} OBJECT ${SDK_CORE_SOURCES} ${SDK_PLATFORM_SOURCES})
@@ -38,9 +68,14 @@ function(sdk_add_core_objects name)
     endif()
 endfunction()
 
+if(WIN32)
+    # The module definition of the exports, as this bitness links them.
+    sdk_module_definition(SDK_MODULE_DEFINITION ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
+endif()
+
 function(sdk_link_library_platform target)
     if(WIN32)
-        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def)
+        target_sources(${target} PRIVATE ${SDK_MODULE_DEFINITION})
         set_target_properties(${target} PROPERTIES PREFIX "")
         target_link_options(${target} PRIVATE -Wl,--kill-at -Wl,--gc-sections)
         # The driver import first: its entries are bound by ordinal only.
@@ -69,9 +104,7 @@ function(sdk_add_link_interface interface target)
         endif()
         set(implib ${dir}/libSDKVESKDLL.dll.a)
         set_target_properties(${target} PROPERTIES ARCHIVE_OUTPUT_NAME SDKVESKDLL_linker)
-        add_custom_command(OUTPUT ${implib}
-            COMMAND ${CMAKE_DLLTOOL} -d ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def -l ${implib} -k
-            DEPENDS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def ${target})
+        sdk_import_library(${implib} ${SDK_MODULE_DEFINITION} DEPENDS ${target})
         add_custom_target(${interface}_implib DEPENDS ${implib})
         add_dependencies(${interface} ${interface}_implib)
         target_link_libraries(${interface} INTERFACE ${implib})
@@ -96,6 +129,12 @@ if(NOT WIN32)
 endif()
 sdk_link_library_platform(SDKVESKDLL)
 sdk_add_link_interface(sdk_library SDKVESKDLL)
+if(WIN32)
+    # What Microsoft's toolchain links against: lib/SDKVESKDLL.lib.
+    set(SDK_MSVC_IMPORT_LIB ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/SDKVESKDLL.lib)
+    sdk_import_library(${SDK_MSVC_IMPORT_LIB} ${SDK_MODULE_DEFINITION} LLVM DEPENDS SDKVESKDLL)
+    add_custom_target(sdk_msvc_import_library ALL DEPENDS ${SDK_MSVC_IMPORT_LIB})
+endif()
 
 if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)
@@ -109,7 +148,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
     target_include_directories(sdk_core_testing PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake)
 
-    add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_testing PRIVATE sdk_core_testing)
     target_sources(sdk_testing PRIVATE ${SDK_VECTOR_UNIT_SYSTEM})
     target_link_libraries(sdk_testing PUBLIC fake_driver)
@@ -121,7 +160,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     sdk_add_link_interface(sdk_testing_library sdk_testing)
     target_link_libraries(sdk_testing_library INTERFACE fake_driver)
 
-    add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/src/platform/sleep_recording.cpp)
+    add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
     target_sources(sdk_core_static PRIVATE ${CMAKE_SOURCE_DIR}/tests/fake/vector_unit_cap.cpp)
     if(WIN32)
@@ -130,11 +169,11 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     # Plain implementations of the hot routines, written exactly as the rules
     # read, that the fast paths must match output for output (tests, benchmarks).
-    file(GLOB SDK_REFERENCE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/reference/*.cpp)
-    if(SDK_REFERENCE_SOURCES)
-        add_library(sdk_reference STATIC ${SDK_REFERENCE_SOURCES})
-        target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
-                                                        ${CMAKE_SOURCE_DIR}/include)
-        target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
-    endif()
+    add_library(sdk_reference STATIC
+        ${CMAKE_SOURCE_DIR}/tests/reference/acquisition_reference.cpp
+        ${CMAKE_SOURCE_DIR}/tests/reference/processing_reference.cpp
+        ${CMAKE_SOURCE_DIR}/tests/reference/render_reference.cpp)
+    target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
+                                                    ${CMAKE_SOURCE_DIR}/include)
+    target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
 endif()

@@ -29,13 +29,11 @@ if(NOT sdk_header_version STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_1 STREQUAL
                         "(\"${CMAKE_MATCH_1}\"), project(VERSION) says ${PROJECT_VERSION}: "
                         "change both together")
 endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_version
-         REGEX "^__version__ = ")
-    if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
-        message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
-                            "project(VERSION) says ${PROJECT_VERSION}")
-    endif()
+file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_version
+     REGEX "^__version__ = ")
+if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
+                        "project(VERSION) says ${PROJECT_VERSION}")
 endif()
 
 # The Windows version resource. It sits in an object library of its own: the
@@ -68,7 +66,7 @@ set(SDK_PROGRAM_INSTALL_RPATH "\$ORIGIN/${sdk_bin_to_lib}")
 
 # ------------------------------------------------------------------ install
 install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-if(EXISTS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h AND NOT WIN32)
+if(NOT WIN32)
     install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
@@ -82,8 +80,9 @@ if(WIN32)
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/linker
                     COMPONENT linker_import_library EXCLUDE_FROM_ALL)
-    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a
-                  ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.def
+    # SDKVESKDLL.lib: the import library for Microsoft's toolchain.
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libSDKVESKDLL.dll.a ${SDK_MSVC_IMPORT_LIB}
+                  ${SDK_MODULE_DEFINITION}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
 else()
     install(TARGETS SDKVESKDLL LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -96,8 +95,8 @@ if(SDK_SIMULATOR_TARGET)
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    file(GLOB sdk_simulator_headers ${CMAKE_SOURCE_DIR}/sim/include/*.h)
-    install(FILES ${sdk_simulator_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(FILES ${CMAKE_SOURCE_DIR}/sim/include/DSOVESKUSB_sim.h
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 
 if(SDK_DEMO_TARGET)
@@ -105,16 +104,12 @@ if(SDK_DEMO_TARGET)
     install(TARGETS ${SDK_DEMO_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/examples)
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
-            PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/python/sdkveskdll)
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
-            DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
-            PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
+        PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
+        PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 
 # ------------------------------------------------------------ CMake package
 # find_package(SDKVESKDLL) gives SDKVESKDLL::SDKVESKDLL and, when the simulated
@@ -164,6 +159,19 @@ if(NOT TARGET SDKVESKDLL::SDKVESKDLL)
         INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
 endif()
 ${sdk_simulator_block}
+# The application kit (component `units`), when it is installed.
+if(EXISTS \"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_unitsTargets.cmake\")
+    include(\"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_unitsTargets.cmake\")
+    set(SDKVESKDLL_units_FOUND TRUE)
+elseif(\"units\" IN_LIST SDKVESKDLL_FIND_COMPONENTS)
+    set(SDKVESKDLL_units_FOUND FALSE)
+endif()
+foreach(_sdk_component \${SDKVESKDLL_FIND_COMPONENTS})
+    if(NOT SDKVESKDLL_\${_sdk_component}_FOUND AND SDKVESKDLL_FIND_REQUIRED_\${_sdk_component})
+        set(SDKVESKDLL_FOUND FALSE)
+        set(SDKVESKDLL_NOT_FOUND_MESSAGE \"component \${_sdk_component} is not installed\")
+    endif()
+endforeach()
 set(SDKVESKDLL_INCLUDE_DIRS \"\${_sdk_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
 set(SDKVESKDLL_LIBRARIES SDKVESKDLL::SDKVESKDLL)
 unset(_sdk_prefix)
@@ -192,6 +200,53 @@ Cflags: -I\${includedir}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll.pc DESTINATION ${sdk_pc_dir})
 
+# ---------------------------------------------------- the application kit
+# SDKVESKDLL_units: its header, its library beside the SDK's, the CMake
+# package's component `units` (SDKVESKDLL::units) and sdkveskdll_units.pc.
+if(TARGET SDKVESKDLL_units)
+    install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_units.h
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(TARGETS SDKVESKDLL_units
+            RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    if(WIN32)
+        set(sdk_units_location
+            "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
+        IMPORTED_IMPLIB \"\${_sdk_units_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:SDKVESKDLL_units>\"")
+    else()
+        set(sdk_units_location
+            "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
+        IMPORTED_SONAME \"libSDKVESKDLL_units.so.${PROJECT_VERSION_MAJOR}\"")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLL_unitsTargets.cmake CONTENT
+"# The application kit: find_package(SDKVESKDLL COMPONENTS units).
+get_filename_component(_sdk_units_prefix \"\${CMAKE_CURRENT_LIST_DIR}/${sdk_config_to_prefix}\" ABSOLUTE)
+if(NOT TARGET SDKVESKDLL::units)
+    add_library(SDKVESKDLL::units SHARED IMPORTED)
+    set_target_properties(SDKVESKDLL::units PROPERTIES
+        ${sdk_units_location}
+        INTERFACE_INCLUDE_DIRECTORIES \"\${_sdk_units_prefix}/${CMAKE_INSTALL_INCLUDEDIR}\")
+endif()
+unset(_sdk_units_prefix)
+")
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/SDKVESKDLL_unitsTargets.cmake
+            DESTINATION ${sdk_cmake_dir})
+    file(WRITE ${CMAKE_BINARY_DIR}/packaging/sdkveskdll_units.pc
+"prefix=\${pcfiledir}/${sdk_pc_to_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: SDKVESKDLL_units
+Description: Volts, seconds and measures of the oscilloscope SDK's records
+Version: ${PROJECT_VERSION}
+Requires: sdkveskdll
+Libs: -L\${libdir} -lSDKVESKDLL_units
+Cflags: -I\${includedir}
+")
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/sdkveskdll_units.pc DESTINATION ${sdk_pc_dir})
+endif()
+
 # ------------------------------------------------------------ reference docs
 # scripts/docs.sh renders the public headers and docs/guide.md to HTML and
 # fails on a gap in the SDK header's documentation; a test where Doxygen is at
@@ -200,6 +255,23 @@ find_program(SDK_DOXYGEN doxygen)
 if(SDK_BUILD_TESTS AND SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME docs COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/docs)
 endif()
+
+# The rendered reference (HTML) goes into the installed tree as
+# share/doc/SDKVESKDLL/html when Doxygen is at hand natively; the guide's
+# source always goes beside it.
+if(SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
+    file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
+         ${CMAKE_SOURCE_DIR}/sim/include/*.h ${CMAKE_SOURCE_DIR}/examples/*.c
+         ${CMAKE_SOURCE_DIR}/examples/*.h)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/reference/html/index.html
+        COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/reference
+        DEPENDS ${sdk_docs_inputs} ${CMAKE_SOURCE_DIR}/docs/guide.md
+                ${CMAKE_SOURCE_DIR}/docs/Doxyfile ${CMAKE_SOURCE_DIR}/scripts/docs.sh
+        COMMENT "Reference documentation (HTML)" VERBATIM)
+    add_custom_target(sdk_reference_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/reference/html/index.html)
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/reference/html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ------------------------------------------------------------------ CPack
 # One folder, SDKVESKDLL-<version>-<system>/, holding the installed tree:
@@ -210,7 +282,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
-    set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win32)
+    # One zip per bitness: a process loads only the DLLs of its own.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win64)
+    else()
+        set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-win32)
+    endif()
 else()
     set(CPACK_GENERATOR TGZ)
     set(sdk_package_name SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
@@ -239,10 +316,16 @@ foreach(part ${PARTS})
         message(FATAL_ERROR "${NAME}.zip lacks ${part}")
     endif()
 endforeach()
-execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll --bits ${BITS}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the packaged DLL fails the export check")
+endif()
+file(GLOB import_libraries ${root}/lib/*.a ${root}/lib/*.lib)
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} implib ${BUILD_DIR} ${import_libraries}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "an import library of the package holds a build-folder path")
 endif()
 
 # A program built against the unpacked package with find_package, run under
@@ -267,7 +350,8 @@ if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
     endif()
 endif()
 ]=])
-    set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.def
+    set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
+        lib/SDKVESKDLL.def
         include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
     if(SDK_SIMULATOR_TARGET)
         list(APPEND sdk_package_parts bin/DSOVESKUSB.dll include/DSOVESKUSB_sim.h)
@@ -283,6 +367,8 @@ endif()
                      "-DPARTS=${sdk_package_parts}"
                      -DPYTHON=${Python3_EXECUTABLE}
                      -DCHECK_EXPORTS=${CMAKE_SOURCE_DIR}/tests/exports/check_exports.py
+                     -DBITS=$<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>,64,32>
+                     -DBUILD_DIR=${CMAKE_BINARY_DIR}
                      -DGENERATOR=${CMAKE_GENERATOR}
                      -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
                      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"

@@ -6,7 +6,7 @@
  * Runs against whatever driver the library finds: the simulated instrument
  * installed beside it unless a real driver takes its place. */
 #if !defined(_WIN32)
-#define _POSIX_C_SOURCE 199309L /* nanosleep */
+#define _POSIX_C_SOURCE 199309L /* clock_gettime, nanosleep */
 #endif
 
 #include "SDKVESKDLL.h"
@@ -23,6 +23,10 @@ static uint16_t ch2[SDK_RECORD_32K];
 /* Entries a read never writes: 0..255 are the only codes that come out of it. */
 #define NOT_READ 0xFFFFu
 
+/* Give up on a record after this long, then ask whether the instrument is
+ * still there. */
+#define TIMEOUT_SECONDS 5.0
+
 static void pauseMs(unsigned ms) {
 #if defined(_WIN32)
     Sleep(ms);
@@ -31,6 +35,19 @@ static void pauseMs(unsigned ms) {
     t.tv_sec = ms / 1000;
     t.tv_nsec = (long)(ms % 1000) * 1000000L;
     nanosleep(&t, NULL);
+#endif
+}
+
+static double nowSeconds(void) {
+#if defined(_WIN32)
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return (double)count.QuadPart / (double)frequency.QuadPart;
+#else
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 #endif
 }
 
@@ -45,7 +62,7 @@ int main(int argc, char **argv) {
     OffsetSettings offsets = {128, 128, 128, 128, 128};
     uint16_t ch1Voltage = 6, ch2Voltage = 6; /* voltage-range codes */
     uint16_t coupling = 1;
-    double timePerDivision = 0.0, rate;
+    double timePerDivision = 0.0, rate, start;
     int polls, i;
 
     if (!sdSearchDevice(dev)) {
@@ -65,16 +82,20 @@ int main(int argc, char **argv) {
     /* One sdGetData call is one poll. Its result is 1 when nothing was read,
      * but also after a read in alternate trigger mode, so the sure sign of a
      * read is a buffer entry that the read overwrote. Auto sweep forces a
-     * trigger after a few empty polls. */
-    ch1[0] = NOT_READ;
-    for (polls = 1; polls <= 10000; ++polls) {
+     * trigger after a few empty polls. A device that has gone answers every
+     * poll as "nothing yet": after the timeout a fresh sdSearchDevice tells. */
+    start = nowSeconds();
+    for (polls = 1;; ++polls) {
+        ch1[0] = NOT_READ;
         sdGetData(dev, ch1Voltage, ch2Voltage, ch1, ch2, &acq, &trigger, &offsets, 0, 0);
         if (ch1[0] != NOT_READ) break;
+        if (nowSeconds() - start > TIMEOUT_SECONDS) {
+            fprintf(stderr, "capture: %s\n",
+                    sdSearchDevice(dev) == 1 ? "no record within the timeout"
+                                             : "the instrument is gone");
+            return 1;
+        }
         pauseMs(1);
-    }
-    if (ch1[0] == NOT_READ) {
-        fprintf(stderr, "capture: no record after %d polls\n", polls - 1);
-        return 1;
     }
 
     rate = sdDisplaySampling(1, 1, acq.TriggerSource, acq.TimeBase, 0, &timePerDivision);

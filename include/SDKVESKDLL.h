@@ -9,8 +9,9 @@
  * @par Calling convention
  * On 32-bit Windows the exports are `__stdcall` with undecorated names; every
  * integer argument takes one 4-byte stack slot, a 16-bit code is read from the
- * low 16 bits of its slot and a one-byte flag from the low 8 bits. Natively the
- * same names, records and argument lists use the platform's calling convention.
+ * low 16 bits of its slot and a one-byte flag from the low 8 bits. On 64-bit
+ * Windows (a DLL of its own, see #SDK_CALL) and natively the same names, records
+ * and argument lists use the platform's calling convention.
  *
  * @par Driver
  * The library does not speak to the USB hardware itself: every instrument
@@ -23,12 +24,13 @@
  * the library keeps no pointer beyond the call.
  *
  * @par Threads
- * The library starts no threads and takes no locks. Its module state (the poll
- * cycle's alternate phase and auto-poll count, the interpolation's coefficient
- * table) is shared by all callers and all instruments, so the poll cycle
- * (sdGetData(), sdGetScrollData()) runs on one thread at a time, and
- * sdChannelDataBuffer() and sdAutoset() never run on two threads at once. A
- * record belongs to the call that holds it: some calls write into it.
+ * The library starts no threads. Its module state (the poll cycle's alternate
+ * phase and auto-poll count, the interpolation's coefficient table) is shared
+ * by all callers and all instruments, so the poll cycle (sdGetData(),
+ * sdGetScrollData()) runs on one thread at a time. The coefficient table is
+ * kept under a lock of its own, so sdChannelDataBuffer() and sdAutoset() may
+ * run on several threads at once. A record belongs to the call that holds it:
+ * some calls write into it.
  *
  * @par Failures
  * Arguments are not validated; each function states the limits its caller
@@ -55,7 +57,21 @@
 #define SDKVESKDLL_VERSION_STRING "1.0.0" /**< MAJOR.MINOR.PATCH as text */
 /** @} */
 
-/** Calling convention of every export (`__stdcall` on 32-bit Windows). */
+/**
+ * Calling convention of every export: `__stdcall` on 32-bit Windows; nothing on
+ * 64-bit Windows, whose one calling convention the exports use (a 16-bit code
+ * is the low 16 bits of its register or stack slot), and natively.
+ *
+ * Each Windows bitness has a `SDKVESKDLL.dll` of its own, with the same 23
+ * undecorated exports and records, in a zip of its own: a 32-bit process loads
+ * the 32-bit DLL and the 32-bit `DSOVESKUSB.dll`, a 64-bit process the 64-bit
+ * pair. Mixed, Windows refuses the DLL: `LoadLibrary` fails with error 193
+ * (`ERROR_BAD_EXE_FORMAT`, `"%1 is not a valid Win32 application"`), a program
+ * that imports it does not start (0xC000007B), and the MinGW linker skips the
+ * other bitness's `libSDKVESKDLL.dll.a` "as incompatible" and then finds no
+ * `sd...` symbol. Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
+ * (Microsoft's toolchain) from the same zip as the DLL.
+ */
 #if defined(_WIN32) && !defined(_WIN64)
 #define SDK_CALL __stdcall
 #else
@@ -96,6 +112,91 @@ typedef HDC SdkDeviceContext;
 #else
 typedef struct SdkSurface *SdkDeviceContext;
 #endif
+
+/* ------------------------------------------------------------- conventions */
+/**
+ * @defgroup conventions The instrument's conventions
+ * What the codes in the records and buffers mean. The application kit
+ * (SDKVESKDLL_units.h) computes all of it.
+ *
+ * @par Voltage
+ * Voltage-range codes 0..8 (sdSetVoltageAndCoupling(), AutosetSettings) are
+ * 10 mV, 20 mV, 50 mV, 100 mV, 200 mV, 500 mV, 1 V, 2 V and 5 V per division.
+ * The screen has 8 divisions of 32 sample codes each: codes 0..255, 255 at
+ * the top. A channel's 0 V lies at code 256 - position (OffsetSettings
+ * Ch1Position, Ch2Position; position 128 puts it mid-screen), and a volt adds
+ * 32 / (volts per division) codes: volts = (code - (256 - position)) * V/div / 32.
+ * Codes 0 and 255 also stand for samples below and above the screen: a record
+ * with entries there has clipped.
+ *
+ * @par Coupling
+ * Coupling codes reach the driver as they are; the instrument takes 0 = AC
+ * (the input's DC part removed), 1 = DC, 2 = ground (a flat 0 V trace).
+ * Autoset uses 1.
+ *
+ * @par Trigger
+ * TriggerSource 0 = channel 1, 1 = channel 2, 2 = external. TriggerSlope 0 =
+ * rising, any other value falling. A trigger level word L (OffsetSettings
+ * Ch1TriggerLevel, Ch2TriggerLevel) stands for sample code 255 - L, so a level
+ * of V volts on a channel is 255 - (256 - position + V * 32 / (V/div)),
+ * rounded and held to 0..255. sdSoftFindTriggerPoint() takes the same word.
+ *
+ * @par Time bases and sample spacing
+ * The screen's 10 divisions span 10 times the time per division. A 10K record
+ * holds 1000 entries a division above time base 10; a 32K record holds 2500
+ * a division at time bases 13, 16, 19, 22 and 2000 at the other time bases
+ * above 10, so its samples lie 2.5 or 2 times closer than the rate
+ * sdDisplaySampling() reports (which is the 10K record's) and the record
+ * spans 13.1 or 16.4 divisions. At time bases 0..10 the raw samples lie one
+ * expansion ratio of thousandths of a division apart (the larger,
+ * two-channel ratio when ChannelMode is 2 and TriggerSource is not 2; the
+ * figure in brackets), whatever the record length, and sdChannelDataBuffer()
+ * stretches them to 1000 entries a division. The trigger sample lies at
+ * floor(TriggerPosition * 102.4) of a 10K record (at least 40 at time bases
+ * 0..10) and floor(TriggerPosition * 327.68) of a 32K record above time base
+ * 10. The rate is sdDisplaySampling()'s, in MS/s (in brackets: both channels
+ * on and TriggerSource not 2).
+ *
+ * | Time base | Per division | Rate | Raw 10K | Raw 32K | Expanded | Screen |
+ * |----:|------:|------:|------:|------:|------:|------:|
+ * | 0 | 4 ns | 150 (75) | 6.6 ns (13.28 ns) | as 10K | 4 ps of 32K | 40 ns |
+ * | 1 | 10 ns | 150 (75) | 6.66 ns (13.36 ns) | as 10K | 10 ps of 32K | 100 ns |
+ * | 2 | 20 ns | 150 (75) | 6.64 ns (13.32 ns) | as 10K | 20 ps of 32K | 200 ns |
+ * | 3 | 40 ns | 150 (75) | 6.64 ns (13.28 ns) | as 10K | 40 ps of 32K | 400 ns |
+ * | 4 | 100 ns | 150 (75) | 6.7 ns (13.3 ns) | as 10K | 100 ps of 32K | 1 us |
+ * | 5 | 200 ns | 150 (75) | 6.7 ns (13.4 ns) | as 10K | 200 ps of 10K | 2 us |
+ * | 6 | 400 ns | 150 (75) | 6.66 ns (13.4 ns) | as 10K | 400 ps of 10K | 4 us |
+ * | 7 | 1 us | 150 (75) | 6.65 ns (13.32 ns) | as 10K | 1 ns of 10K | 10 us |
+ * | 8 | 2 us | 150 (75) | 6.66 ns (13.4 ns) | as 10K | 2 ns of 10K | 20 us |
+ * | 9 | 4 us | 150 (75) | 6.68 ns (13.36 ns) | as 10K | 4 ns of 10K | 40 us |
+ * | 10 | 10 us | 100 (75) | 13.3 ns | as 10K | 10 ns of 10K | 100 us |
+ * | 11 | 20 us | 50 | 20 ns | 10 ns | raw | 200 us |
+ * | 12 | 40 us | 25 | 40 ns | 20 ns | raw | 400 us |
+ * | 13 | 100 us | 10 | 100 ns | 40 ns | raw | 1 ms |
+ * | 14 | 200 us | 5 | 200 ns | 100 ns | raw | 2 ms |
+ * | 15 | 400 us | 2.5 | 400 ns | 200 ns | raw | 4 ms |
+ * | 16 | 1 ms | 1 | 1 us | 400 ns | raw | 10 ms |
+ * | 17 | 2 ms | 0.5 | 2 us | 1 us | raw | 20 ms |
+ * | 18 | 4 ms | 0.25 | 4 us | 2 us | raw | 40 ms |
+ * | 19 | 10 ms | 0.1 | 10 us | 4 us | raw | 100 ms |
+ * | 20 | 20 ms | 0.05 | 20 us | 10 us | raw | 200 ms |
+ * | 21 | 40 ms | 0.025 | 40 us | 20 us | raw | 400 ms |
+ * | 22 | 100 ms | 0.01 | 100 us | 40 us | raw | 1 s |
+ * | 23 | 200 ms | 0.005 | 200 us | 100 us | raw | 2 s |
+ * | 24 | 400 ms | 0.0025 | 400 us | 200 us | raw | 4 s |
+ *
+ * At time base 10 one channel's raw samples lie 13.3 ns apart too, although
+ * sdDisplaySampling() reports 100 MS/s. Above time base 24 the routines fall
+ * back to defaults of their own (sdDisplaySampling(): 1 s per division).
+ *
+ * @par Display and roll records
+ * sdGetDisplayData()'s 500 codes are 250 columns across the 10 divisions, a
+ * (smallest, largest) pair per 1/25 division, the trigger at column
+ * 2.5 * TriggerPosition. A roll record's 501 codes lie DivisionTime * 0.02
+ * apart (50 a division), index 500 the newest.
+ * @{
+ * @}
+ */
 
 /* ------------------------------------------------------------------ records */
 /**
@@ -169,7 +270,17 @@ typedef struct TraceColor {
     uint16_t Blue;  /**< blue, 0..255 */
 } TraceColor;
 
-/** Autoset's inputs and its choice (see sdAutoset()). */
+/**
+ * Autoset's inputs and its choice (see sdAutoset()).
+ *
+ * Applying the choice: send Ch1Voltage and Ch2Voltage as the voltage-range
+ * codes and the offsets sdAutoset() wrote, and as TimeBase the trigger
+ * channel's time-base setting + 1, at most 19 (autoset's trials of a setting
+ * run one time base slower than the setting itself); the other channel's
+ * when the trigger channel came back with Enabled 0 (no signal); 13 when
+ * neither has a signal. sduAutosetTimeBase() of the application kit is this
+ * rule; the demo, the examples and the Python module apply it.
+ */
 typedef struct AutosetSettings {
     uint16_t Reserved;    /**< not used by the library */
     uint16_t Ch1Voltage;  /**< out: channel 1's voltage-range code (6: no signal) */
@@ -373,11 +484,12 @@ SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
  * Asks the instrument's capture state.
  * - State 1 (busy): returns 1 and does nothing else.
  * - State 0 (not triggered), by TriggerSweep: auto counts the empty polls
- *   and, once the count passes a limit set by TimeBase and RecordLength,
- *   forces a trigger on each; single re-enables the trigger only when
- *   `singleArmed` is non-zero; normal restarts the capture, makes the
- *   alternate switch below, starts the capture again and re-enables the
- *   trigger. All return 1.
+ *   and, once the count passes a limit set by TimeBase and RecordLength (5
+ *   for a 10K and 10 for a 32K record below time base 19; at 19..24 10/20,
+ *   20/30, 40/50, 80/80, 120/150, 150/250), forces a trigger on each;
+ *   single re-enables the trigger only when `singleArmed` is non-zero;
+ *   normal restarts the capture, makes the alternate switch below, starts
+ *   the capture again and re-enables the trigger. All return 1.
  * - Any other state (a record is ready), and state 0 with a sweep code other
  *   than 0, 1 and 2: in alternate trigger mode the poll first switches the
  *   trigger to the other channel and re-sends trigger, filter and offset
@@ -403,6 +515,11 @@ SDK_EXPORT uint16_t SDK_CALL sdTriggerEnabled(uint32_t dev);
  * @return 1 for a poll that read nothing; after a completed read the alternate
  *         phase: 1 after a switch to TriggerSource 0, 0 after a switch to 1,
  *         outside alternate mode the phase it last held (0 if never used).
+ *         In alternate mode the phase names the channel the delivered record
+ *         was triggered on (0 channel 1, 1 channel 2). As 1 also follows a
+ *         read, the sure sign of a delivered record is an entry the read
+ *         overwrote: set ch1[0] to 0xFFFF before the poll (a read writes
+ *         codes 0..255 only).
  *
  * Blocks for the pre-trigger wait after a read (up to 120 ms per percent of
  * TriggerPosition at the slowest time base).
@@ -497,8 +614,11 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  *
  * Sleeps 50 ms first at time bases 0..7.
  * @par Threads
- * Not on two threads at once, nor beside sdAutoset(): the sin(x)/x
- * coefficient table is shared.
+ * Any, each call with records of its own. The sin(x)/x coefficient table is
+ * shared: a call holds a lock while it checks, rebuilds and uses it, so calls
+ * at different ratios on two threads wait for each other there (never during
+ * the 50 ms sleep) and each gets its own ratio's expansion. The step and
+ * linear kernels take no lock.
  */
 SDK_EXPORT uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq,
                                                  uint16_t interpolationMode, uint16_t *expanded,
@@ -676,7 +796,8 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  * @param settings    in: the ground and enabled fields; out: Ch1Voltage,
  *                    Ch2Voltage, Ch1TimeBase, Ch2TimeBase (6, 12 and enabled 0
  *                    for a channel without a signal; 6 and 8 for a channel
- *                    that is off).
+ *                    that is off). The time-base fields are settings, not the
+ *                    time base to apply: see AutosetSettings for the rule.
  * @param trigger     read only: slope and filters sent with every trial.
  * @param offsets     written: 128 in all fields for the trials, then 64, 192,
  *                    64, 192, 128, which the application sends when it applies
@@ -687,8 +808,10 @@ SDK_EXPORT double SDK_CALL sdDisplaySampling(uint8_t ch1Enabled, uint8_t ch2Enab
  *
  * Blocks for the whole procedure: up to 46 trials of 50 ms each.
  * @par Threads
- * Not on two threads at once, nor beside sdChannelDataBuffer(): the
- * expansion's coefficient table is shared.
+ * One call at a time for one instrument, and none beside another call that
+ * drives the same instrument. Its trials are expanded by sdChannelDataBuffer(),
+ * under the coefficient table's lock, so other threads may expand records
+ * meanwhile.
  */
 SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
                                        AutosetSettings *settings, TriggerSettings *trigger,
@@ -700,9 +823,18 @@ SDK_EXPORT uint16_t SDK_CALL sdAutoset(uint32_t dev, AcquisitionSettings *acq,
 /**
  * @defgroup loading Function-pointer types
  * One type per export, for programs that load the library at run time
- * (LoadLibrary/GetProcAddress, dlopen/dlsym) without writing prototypes:
+ * (LoadLibrary/GetProcAddress, dlopen/dlsym) without writing prototypes.
+ * GetProcAddress() gives a `FARPROC`, and a cast from it straight to another
+ * function type draws -Wcast-function-type under -Wextra. Cast through
+ * `void (*)(void)`, the function type compilers take as matching every other;
+ * this compiles clean as C and as C++:
  * @code
- * PFN_sdSearchDevice search = (PFN_sdSearchDevice)GetProcAddress(module, "sdSearchDevice");
+ * PFN_sdSearchDevice search =
+ *     (PFN_sdSearchDevice)(void (*)(void))GetProcAddress(module, "sdSearchDevice");
+ * @endcode
+ * dlsym() gives a `void *`, which a cast turns into the function pointer:
+ * @code
+ * PFN_sdSearchDevice search = (PFN_sdSearchDevice)dlsym(module, "sdSearchDevice");
  * @endcode
  * @{
  */

@@ -19,7 +19,7 @@ fi
 
 version=$(sed -n 's/^#define SDKVESKDLL_VERSION_STRING "\([^"]*\)".*/\1/p' "$root/include/SDKVESKDLL.h")
 input="$root/include/SDKVESKDLL.h"
-for extra in "$root/include/SDKVESKDLL_surface.h" "$root"/sim/include/*.h; do
+for extra in "$root/include/SDKVESKDLL_units.h" "$root/include/SDKVESKDLL_surface.h" "$root"/sim/include/*.h; do
     [ -f "$extra" ] && input="$input $extra"
 done
 input="$input $root/docs/guide.md"
@@ -34,7 +34,7 @@ SDK_DOCS_EXAMPLES="$examples" SDK_DOCS_VERSION="$version" \
     doxygen "$root/docs/Doxyfile"
 # The SDK's own header and the guide must be complete; the other headers'
 # gaps are reported.
-own="/include/SDKVESKDLL.h:|/docs/guide.md:"
+own="/include/SDKVESKDLL.h:|/include/SDKVESKDLL_units.h:|/docs/guide.md:"
 if grep -Eq "$own" "$out/warnings.log"; then
     grep -E "$own" "$out/warnings.log" >&2
     echo "docs: Doxygen warnings above" >&2

@@ -29,10 +29,19 @@ class Canvas {
     std::unique_ptr<Target> target_;
 };
 
-// Renames `temporary` over `path`, or removes it when that fails.
+// Whether the picture may go to `path`: an existing regular file or a new name
+// in an existing folder. A symbolic link, FIFO, device or folder is refused.
+bool checkOutputPath(const std::string &path, std::string &error);
+
+// "cannot write PATH: REASON", the reason from an errno value (0: unknown).
+std::string writeFailure(const std::string &path, int savedErrno);
+
+// Renames `temporary` over `path` when the path may still take the picture,
+// giving it the permissions of the file it replaces; removes it otherwise.
 bool replaceFile(const std::string &temporary, const std::string &path, std::string &error);
 
-// A temporary name in the directory of `path`.
-std::string temporaryNameFor(const std::string &path);
+// Creates a new empty file beside `path` under a name nothing held before and
+// returns its name; empty, with the reason in `error`, when none can be made.
+std::string createTemporaryFor(const std::string &path, std::string &error);
 
 } // namespace demo

@@ -3,6 +3,7 @@
 
 #include "SDKVESKDLL_surface.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace demo {
@@ -25,10 +26,13 @@ bool Canvas::valid() const { return target_->surface != nullptr; }
 SdkDeviceContext Canvas::context() const { return target_->surface; }
 
 bool Canvas::write(const std::string &path, std::string &error) const {
-    const std::string temporary = temporaryNameFor(path);
+    const std::string temporary = createTemporaryFor(path, error);
+    if (temporary.empty()) return false;
+    errno = 0;
     if (!sdkSurfaceWritePng(target_->surface, temporary.c_str())) {
+        const int saved = errno;
         std::remove(temporary.c_str());
-        error = "cannot write " + path;
+        error = writeFailure(path, saved);
         return false;
     }
     return replaceFile(temporary, path, error);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -67,7 +68,9 @@ bool Canvas::write(const std::string &path, std::string &error) const {
     header.biCompression = BI_RGB;
     header.biSizeImage = pixelBytes;
 
-    const std::string temporary = temporaryNameFor(path);
+    const std::string temporary = createTemporaryFor(path, error);
+    if (temporary.empty()) return false;
+    errno = 0;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char *>(&file), sizeof file);
@@ -77,9 +80,10 @@ bool Canvas::write(const std::string &path, std::string &error) const {
             out.write(bits + row * rowBytes, rowBytes);
         out.flush();
         if (!out) {
+            const int saved = errno;
             out.close();
             DeleteFileA(temporary.c_str());
-            error = "cannot write " + path;
+            error = writeFailure(path, saved);
             return false;
         }
     }

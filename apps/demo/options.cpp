@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "SDKVESKDLL_units.h"
 #include "units.h"
 
 #include <charconv>
@@ -94,7 +95,7 @@ std::optional<uint16_t> parseTimeBase(std::string_view text) {
     if (parseNumberIn<uint16_t>(text, 0, kTimeBases - 1, index)) return index;
     if (const auto seconds = parseWithPrefix(text, "s")) {
         for (uint16_t tb = 0; tb < kTimeBases; ++tb)
-            if (nearlyEqual(*seconds, secondsPerDivision(tb))) return tb;
+            if (nearlyEqual(*seconds, sduSecondsPerDivision(tb))) return tb;
     }
     return std::nullopt;
 }
@@ -102,7 +103,7 @@ std::optional<uint16_t> parseTimeBase(std::string_view text) {
 std::optional<uint16_t> parseVoltsPerDivision(std::string_view text) {
     if (const auto volts = parseWithPrefix(text, "V")) {
         for (uint16_t code = 0; code < kVoltageCodes; ++code)
-            if (nearlyEqual(*volts, voltsPerDivision(code))) return code;
+            if (nearlyEqual(*volts, sduVoltsPerDivision(code))) return code;
     }
     return std::nullopt;
 }

@@ -1,31 +1,118 @@
 #include "canvas.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace demo {
+namespace {
 
-std::string temporaryNameFor(const std::string &path) {
+namespace fs = std::filesystem;
+
+const char *kindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::symlink:
+        return "a symbolic link";
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
+    }
+}
+
+} // namespace
+
+bool checkOutputPath(const std::string &path, std::string &error) {
+    const fs::path target = fs::u8path(path);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (status.type() == fs::file_type::regular) return true;
+    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::none) {
+        error = "will not write " + path + ": it is " + kindOf(status.type()) +
+                " (give a regular file or a new name)";
+        return false;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot write " + path + ": there is no folder " + folder.u8string();
+        return false;
+    }
+    return true;
+}
+
+std::string writeFailure(const std::string &path, int savedErrno) {
+    return "cannot write " + path + ": " +
+           (savedErrno ? std::strerror(savedErrno) : "the write failed");
+}
+
+std::string createTemporaryFor(const std::string &path, std::string &error) {
 #if defined(_WIN32)
     const unsigned long id = GetCurrentProcessId();
 #else
     const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
-    return path + ".tmp" + std::to_string(id);
+    // Exclusive creation refuses whatever already holds the name, a planted
+    // link included, so the picture only ever lands in a file made here.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = path + ".tmp" + std::to_string(id) + "-" + std::to_string(attempt);
+#if defined(_WIN32)
+        const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return name;
+        }
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        error =
+            "cannot write " + path + ": " + std::system_category().message(static_cast<int>(code));
+        return {};
+#else
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        error = writeFailure(path, errno);
+        return {};
+#endif
+    }
+    error = "cannot write " + path + ": no free temporary name beside it";
+    return {};
 }
 
 bool replaceFile(const std::string &temporary, const std::string &path, std::string &error) {
+    const fs::path from = fs::u8path(temporary), to = fs::u8path(path);
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::u8path(temporary), std::filesystem::u8path(path), ec);
+    // What is at the path now, not what was there when the demo started.
+    if (!checkOutputPath(path, error)) {
+        fs::remove(from, ec);
+        return false;
+    }
+    const fs::file_status existing = fs::symlink_status(to, ec);
+    ec.clear(); // a new name has no status
+    if (existing.type() == fs::file_type::regular)
+        fs::permissions(from, existing.permissions(), fs::perm_options::replace, ec);
+    if (!ec) fs::rename(from, to, ec);
     if (!ec) return true;
     error = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(std::filesystem::u8path(temporary), ec);
+    fs::remove(from, ec);
     return false;
 }
 

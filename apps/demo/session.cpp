@@ -1,8 +1,9 @@
 #include "session.h"
 
 #include "SDKVESKDLL.h"
+#include "SDKVESKDLL_units.h"
 #include "canvas.h"
-#include "measure.h"
+#include "progress.h"
 #include "simulator_link.h"
 #include "units.h"
 
@@ -21,9 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
-constexpr uint16_t kCouplingDC = 1;
 constexpr uint16_t kFastestSlowTimeBase = 11;
-constexpr uint16_t kAutosetTimeBaseCap = 19;
 constexpr uint16_t kFallbackTimeBase = 13;
 constexpr double kRollStepsPerDivision = 50;
 constexpr int kMargin = 20;
@@ -51,11 +50,21 @@ bool fail(const std::string &message) {
     return false;
 }
 
-bool configureSimulator(const Options &o) {
+// Configures the simulated instrument from the environment and the options:
+// 0 when done, 2 when a description is refused (a usage error: the demo would
+// otherwise run on signals nobody asked for).
+int configureSimulator(const Options &o) {
     const SimulatorLink simulator;
+    const char *environment = std::getenv("DSOVESKUSB_SIM");
+    std::string error;
+    // The simulator reads the variable itself and only warns when it refuses
+    // it; applied again here, a refusal stops the demo.
+    if (environment && simulator.available() && !simulator.configure(environment, error)) {
+        fail(std::string("DSOVESKUSB_SIM: ") + error);
+        return 2;
+    }
     std::string items;
-    if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM"))
-        items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
+    if (o.signalsGiven || !environment) items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
     if (o.noise) items += " noise=" + *o.noise;
     if (o.seed) items += " seed=" + std::to_string(*o.seed);
     if (o.instant) items += " instant";
@@ -65,16 +74,11 @@ bool configureSimulator(const Options &o) {
         if (o.signalsGiven || o.noise || o.seed || o.instant || !o.simulatorItems.empty())
             std::fprintf(stderr, "scope-demo: the driver is not the simulated instrument; "
                                  "its signal options are ignored\n");
-        return true;
+        return 0;
     }
-    std::string error;
-    return simulator.configure(items, error) || fail("simulator: " + error);
-}
-
-// Trigger level field for a level of `volts` above a channel's 0 V.
-uint16_t triggerLevel(double volts, uint16_t position, uint16_t voltage) {
-    const double code = 256.0 - position + volts * 32 / voltsPerDivision(voltage);
-    return static_cast<uint16_t>(std::clamp(255.0 - std::round(code), 0.0, 255.0));
+    if (simulator.configure(items, error)) return 0;
+    fail("simulator: " + error);
+    return 2;
 }
 
 Settings chooseSettings(const Options &o) {
@@ -91,13 +95,7 @@ Settings chooseSettings(const Options &o) {
         s.voltage[1] = a.Ch2Voltage;
         s.hasSignal[0] = a.Ch1Enabled != 0;
         s.hasSignal[1] = a.Ch2Enabled != 0;
-        // Autoset's trials of a time-base setting run one time base above it.
-        const int k = o.triggerSource == 1 ? 1 : 0;
-        const uint16_t setting[2] = {a.Ch1TimeBase, a.Ch2TimeBase};
-        const int chosen = s.hasSignal[k] ? k : (s.hasSignal[1 - k] ? 1 - k : -1);
-        s.acq.TimeBase = chosen < 0 ? kFallbackTimeBase
-                                    : std::min<uint16_t>(static_cast<uint16_t>(setting[chosen] + 1),
-                                                         kAutosetTimeBaseCap);
+        s.acq.TimeBase = sduAutosetTimeBase(&a, o.triggerSource);
     }
     for (int c = 0; c < 2; ++c)
         if (o.voltage[c]) s.voltage[c] = *o.voltage[c];
@@ -108,14 +106,14 @@ Settings chooseSettings(const Options &o) {
     s.acq.TriggerPosition = o.triggerPosition;
     s.acq.AlternateTrigger = o.alternate ? 1 : 0;
     if (o.xy) s.offsets.Ch1Position = s.offsets.Ch2Position = 128;
-    s.offsets.Ch1TriggerLevel = triggerLevel(o.levelVolts, s.offsets.Ch1Position, s.voltage[0]);
-    s.offsets.Ch2TriggerLevel = triggerLevel(o.levelVolts, s.offsets.Ch2Position, s.voltage[1]);
+    s.offsets.Ch1TriggerLevel = sduTriggerLevel(o.levelVolts, s.voltage[0], s.offsets.Ch1Position);
+    s.offsets.Ch2TriggerLevel = sduTriggerLevel(o.levelVolts, s.voltage[1], s.offsets.Ch2Position);
     return s;
 }
 
 // In the order the library's own procedures use.
 void applySettings(uint32_t dev, Settings &s) {
-    sdSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], kCouplingDC, kCouplingDC,
+    sdSetVoltageAndCoupling(dev, s.voltage[0], s.voltage[1], SDU_COUPLING_DC, SDU_COUPLING_DC,
                             s.acq.TriggerSource);
     sdSetOffset(dev, &s.offsets, s.voltage[0], s.voltage[1], s.acq.TriggerSource, 0);
     sdSetTriggerAndSampleRate(dev, s.trigger.TriggerSlope, &s.acq, s.trigger.TriggerFilter);
@@ -127,22 +125,17 @@ void applySettings(uint32_t dev, Settings &s) {
 // Ten divisions of a record of these settings: where the screen window of
 // sdGetDisplayData starts, how many entries it spans.
 struct Window {
-    size_t start, entries;
+    uint32_t start = 0, entries = 0;
 };
 Window screenWindow(const AcquisitionSettings &acq) {
-    const unsigned tp = std::min<unsigned>(acq.TriggerPosition, 100);
-    if (acq.RecordLength == 10 || acq.TimeBase <= 10)
-        return {static_cast<size_t>(tp * 102.4) - 100 * tp, 10000};
-    const bool wide =
-        acq.TimeBase == 13 || acq.TimeBase == 16 || acq.TimeBase == 19 || acq.TimeBase == 22;
-    const unsigned perPercent = wide ? 250 : 200;
-    return {static_cast<size_t>(tp * 327.68) - perPercent * tp, 100u * perPercent};
+    Window w;
+    sduScreenWindow(&acq, &w.start, &w.entries);
+    return w;
 }
 
 double recordSeconds(const Settings &s, double clockFactor) {
-    const Window w = screenWindow(s.acq);
-    const double entries = s.acq.RecordLength == 10 ? 10240 : 32768;
-    return entries * 10 * secondsPerDivision(s.acq.TimeBase) / double(w.entries) / clockFactor;
+    return sduRecordEntries(&s.acq, SDU_RAW_RECORD) *
+           sduSampleInterval(&s.acq, SDU_EXPANDED_RECORD) / clockFactor;
 }
 
 class Poller {
@@ -158,22 +151,17 @@ class Poller {
     int next() {
         const Clock::time_point start = Clock::now();
         Clock::time_point shown = start;
+        ProgressLine progress;
         raw_[0][1] = kUnread;
         while (true) {
             const uint16_t r = sdGetData(o_.device, s_.voltage[0], s_.voltage[1], raw_[0].data(),
                                          raw_[1].data(), &s_.acq, &s_.trigger, &s_.offsets, 0, 0);
-            if (raw_[0][1] != kUnread) {
-                if (shown != start) std::fprintf(stderr, "\n");
-                return r;
-            }
+            if (raw_[0][1] != kUnread) return r;
             const Clock::time_point now = Clock::now();
-            if (seconds(now - start) > o_.timeoutSeconds) {
-                if (shown != start) std::fprintf(stderr, "\n");
-                return -1;
-            }
+            if (seconds(now - start) > o_.timeoutSeconds) return -1;
             if (seconds(now - shown) >= 0.5 && seconds(now - start) >= 1) {
-                std::fprintf(stderr, "\rcapturing, %.1f s (a record takes about %.1f s)",
-                             seconds(now - start), expected_);
+                progress.show("capturing, %.1f s (a record takes about %.1f s)",
+                              seconds(now - start), expected_);
                 shown = now;
             }
             if (!o_.instant) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -225,7 +213,7 @@ void process(const Options &o, Settings &s, std::vector<uint16_t> (&records)[2],
     }
     AcquisitionSettings shown = s.acq;
     Window w = screenWindow(s.acq);
-    screen.interval = 10 * secondsPerDivision(s.acq.TimeBase) / double(w.entries);
+    screen.interval = sduSampleInterval(&s.acq, SDU_EXPANDED_RECORD);
     if (o.softTrigger) {
         // The crossing found in software leads a 10240-entry window of the
         // record, which the screen shows as a 10K record.
@@ -250,11 +238,12 @@ void process(const Options &o, Settings &s, std::vector<uint16_t> (&records)[2],
 bool roll(const Options &o, Settings &s, Screen &screen) {
     std::vector<uint16_t> raw[2] = {std::vector<uint16_t>(SDK_RECORD_32K),
                                     std::vector<uint16_t>(SDK_RECORD_32K)};
-    const double division = secondsPerDivision(s.acq.TimeBase);
+    const double division = sduSecondsPerDivision(s.acq.TimeBase);
     const double pace = division / kRollStepsPerDivision;
     RollTiming timing{0, division, 0, 0};
     const Clock::time_point start = Clock::now();
     Clock::time_point shown = start;
+    ProgressLine progress;
     auto now = [&] {
         return o.instant ? timing.CurrentTime + pace * 1.001
                          : seconds(Clock::now() - start) * o.clockFactor;
@@ -268,14 +257,17 @@ bool roll(const Options &o, Settings &s, Screen &screen) {
         if (running && timing.LastStepTime != before) ++steps;
         if (o.instant) continue;
         if (seconds(Clock::now() - shown) >= 0.5) {
-            std::fprintf(stderr, "\rrolling, %u of %u steps", steps, *o.rollSteps);
+            progress.show("rolling, %u of %u steps", steps, *o.rollSteps);
             shown = Clock::now();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        if (seconds(Clock::now() - start) > o.timeoutSeconds + *o.rollSteps * pace / o.clockFactor)
+        if (seconds(Clock::now() - start) >
+            o.timeoutSeconds + *o.rollSteps * pace / o.clockFactor) {
+            progress.finish();
             return fail("roll mode stalled");
+        }
     }
-    if (shown != start) std::fprintf(stderr, "\n");
+    progress.finish();
     for (int c = 0; c < 2; ++c) {
         // The newest 500 codes as a trace.
         std::copy(screen.xy[c] + 1, screen.xy[c] + SDK_ROLL_LENGTH, screen.display[c]);
@@ -331,12 +323,15 @@ void report(const Options &o, const Settings &s, const Screen &screen) {
                     withPrefix(screen.interval, "s").c_str(),
                     withPrefix(screen.interval * 1000, "s").c_str());
     for (int c = 0; c < 2; ++c) {
-        const double vdiv = voltsPerDivision(s.voltage[c]);
-        const Measurement m =
-            measure(screen.samples[c].data(), screen.samples[c].size(), screen.interval, vdiv);
+        const double vdiv = sduVoltsPerDivision(s.voltage[c]);
+        const uint16_t position = c == 0 ? s.offsets.Ch1Position : s.offsets.Ch2Position;
+        SduMeasures m{};
+        sduMeasure(screen.samples[c].data(), static_cast<uint32_t>(screen.samples[c].size()),
+                   screen.interval, s.voltage[c], position, &m);
+        const bool clipped = m.ClippedLow || m.ClippedHigh;
         std::printf("channel %d: %s/div, %s%s, %s%s\n", c + 1, withPrefix(vdiv, "V").c_str(),
-                    m.clipped ? ">" : "", withPrefix(m.vpp, "Vpp").c_str(),
-                    m.frequency > 0 ? withPrefix(m.frequency, "Hz").c_str() : "no period on screen",
+                    clipped ? ">" : "", withPrefix(m.PeakToPeak, "Vpp").c_str(),
+                    m.Frequency > 0 ? withPrefix(m.Frequency, "Hz").c_str() : "no period on screen",
                     s.hasSignal[c] ? "" : " (autoset: no signal)");
     }
     std::printf("picture: %s\n", o.output.c_str());
@@ -345,7 +340,12 @@ void report(const Options &o, const Settings &s, const Screen &screen) {
 } // namespace
 
 int runSession(const Options &o) {
-    if (!configureSimulator(o)) return 1;
+    std::string error;
+    if (!checkOutputPath(o.output, error)) {
+        fail(error);
+        return 2;
+    }
+    if (const int refused = configureSimulator(o)) return refused;
     if (sdSearchDevice(o.device) != 1) {
         fail("no instrument found (device " + std::to_string(o.device) + ")");
         return 1;

@@ -1,4 +1,5 @@
-// The instrument's ranges as numbers, and numbers as text with SI prefixes.
+// Numbers as text with SI prefixes; the instrument's ranges as numbers come
+// from the application kit (SDKVESKDLL_units.h).
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,8 @@
 
 namespace demo {
 
-constexpr int kVoltageCodes = 9;
-constexpr int kTimeBases = 25;
-
-// Volts per division of the simulated instrument's voltage-range codes 0..8.
-double voltsPerDivision(uint16_t voltageCode);
-
-// Seconds per division of time bases 0..24, as sdDisplaySampling gives them.
-double secondsPerDivision(uint16_t timeBase);
+constexpr int kVoltageCodes = 9; // range codes 0..8
+constexpr int kTimeBases = 25;   // time bases 0..24
 
 // "500 mV", "2 us", "1.5 kHz": three significant digits, an SI prefix, the unit.
 std::string withPrefix(double value, std::string_view unit);

@@ -82,3 +82,98 @@ run_demo(result out --timebase 7us --output ${picture})
 if(NOT result EQUAL 2 OR NOT out MATCHES "--timebase" OR EXISTS ${picture})
     message(FATAL_ERROR "a bad option was not refused cleanly (${result}):\n${out}")
 endif()
+
+# Usage errors exit 2 and say why: a signal the simulator refuses, and a
+# malformed DSOVESKUSB_SIM (which would otherwise leave other signals running).
+run_demo(result out --instant --ch1 sine,abc --output ${picture})
+if(NOT result EQUAL 2 OR NOT out MATCHES "abc")
+    message(FATAL_ERROR "--ch1 sine,abc was not refused as a usage error (${result}):\n${out}")
+endif()
+set(ENV{DSOVESKUSB_SIM} "ch1=bogus instant")
+run_demo(result out --output ${picture})
+unset(ENV{DSOVESKUSB_SIM})
+if(NOT result EQUAL 2 OR NOT out MATCHES "DSOVESKUSB_SIM: [^\n]*bogus")
+    message(FATAL_ERROR "a malformed DSOVESKUSB_SIM was not refused (${result}):\n${out}")
+endif()
+
+# Autoset's result applied by the one rule: the trigger channel's setting + 1.
+# Channel 2's triangle shows whole periods and measures 3 kHz within 1 %.
+run_demo(result out --instant --ch1 sine,20k,1Vpp --ch2 triangle,3k,4Vpp --trigger-source 2
+         --output ${picture})
+if(NOT out MATCHES "channel 1: [^\n]*(19\\.[89]|20\\.[0-2]|20) kHz"
+   OR NOT out MATCHES "channel 2: [^\n]*(2\\.9[7-9]|3\\.0[0-3]|3) kHz")
+    message(FATAL_ERROR "autoset's time base does not show the signals:\n${out}")
+endif()
+
+# The progress line: plain lines, no carriage return, when stderr is not a
+# terminal (here a pipe). A record of 100 ms/div at half speed takes 2 s.
+run_demo(result out --timebase 100ms --position 0 --clock 0.5 --vdiv1 1V --vdiv2 500mV
+         --output ${picture})
+string(FIND "${out}" "\r" carriage_return)
+if(NOT result EQUAL 0 OR NOT out MATCHES "capturing, " OR NOT carriage_return EQUAL -1)
+    message(FATAL_ERROR "progress on a pipe (${result}, \\r at ${carriage_return}):\n${out}")
+endif()
+
+# --output goes to a regular file or a new name in an existing folder only.
+run_demo(result out --instant --output ${WORK_DIR}/no-such-folder/screen.png)
+if(NOT result EQUAL 2 OR NOT out MATCHES "no folder")
+    message(FATAL_ERROR "a missing folder was not named (${result}):\n${out}")
+endif()
+if(NOT DEMO MATCHES "\\.exe$")
+    # A link, a FIFO and a device stay what they are; the link's target is untouched.
+    file(WRITE ${WORK_DIR}/target.png "kept")
+    file(CREATE_LINK target.png ${WORK_DIR}/link.png SYMBOLIC)
+    execute_process(COMMAND mkfifo ${WORK_DIR}/fifo.png RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "mkfifo failed")
+    endif()
+    foreach(case "link.png|-L" "fifo.png|-p" "/dev/null|-c")
+        string(REPLACE "|" ";" case "${case}")
+        list(GET case 0 path)
+        list(GET case 1 kind)
+        run_demo(result out --instant --output ${path})
+        execute_process(COMMAND test ${kind} ${path} WORKING_DIRECTORY ${WORK_DIR}
+                        RESULT_VARIABLE still)
+        if(NOT result EQUAL 2 OR NOT out MATCHES "will not write" OR NOT still EQUAL 0)
+            message(FATAL_ERROR "--output ${path} was not refused (${result}):\n${out}")
+        endif()
+    endforeach()
+    file(READ ${WORK_DIR}/target.png kept)
+    if(NOT kept STREQUAL "kept")
+        message(FATAL_ERROR "the link's target was written")
+    endif()
+    # An existing file keeps its mode.
+    file(WRITE ${WORK_DIR}/mode.png "old")
+    file(CHMOD ${WORK_DIR}/mode.png PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+    run_demo(result out --instant --output mode.png)
+    execute_process(COMMAND stat -c %a mode.png WORKING_DIRECTORY ${WORK_DIR}
+                    OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT result EQUAL 0 OR NOT mode STREQUAL "640")
+        message(FATAL_ERROR "mode.png: ${result}, mode ${mode}:\n${out}")
+    endif()
+    # The picture is written under a temporary name first: a link planted at
+    # that name (the process id is known to whoever starts the demo) is not
+    # followed.
+    execute_process(COMMAND sh -c
+                    "ln -s target.png planted.png.tmp$$ && ln -s target.png planted.png.tmp$$-0 && exec \"$0\" --instant --output planted.png"
+                    ${DEMO} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    file(READ ${WORK_DIR}/target.png kept)
+    execute_process(COMMAND test -f planted.png -a ! -L planted.png WORKING_DIRECTORY ${WORK_DIR}
+                    RESULT_VARIABLE regular)
+    if(NOT result EQUAL 0 OR NOT kept STREQUAL "kept" OR NOT regular EQUAL 0)
+        message(FATAL_ERROR "a link at the temporary name was followed (${result}):\n${out}${err}")
+    endif()
+    # A folder the user may not write into is named with the reason (root
+    # writes everywhere: then there is nothing to see).
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT uid STREQUAL "0")
+        file(MAKE_DIRECTORY ${WORK_DIR}/locked)
+        file(CHMOD ${WORK_DIR}/locked PERMISSIONS OWNER_READ OWNER_EXECUTE)
+        run_demo(result out --instant --output locked/screen.png)
+        file(CHMOD ${WORK_DIR}/locked PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+        if(NOT result EQUAL 1 OR NOT out MATCHES "locked/screen.png: Permission denied")
+            message(FATAL_ERROR "a locked folder (${result}):\n${out}")
+        endif()
+    endif()
+endif()

@@ -1,7 +1,8 @@
 # Smoke test of the installed package, as a user meets it:
 #   1. cmake --install the build into a scratch prefix, run the demo there;
 #   2. build the examples on their own with find_package(SDKVESKDLL), run them;
-#   3. build capture.c with nothing but pkg-config's flags, run it;
+#   3. build capture.c with nothing but pkg-config's flags, and a mode's
+#      example with the kit's (sdkveskdll_units), run them;
 #   4. run the Python example on the installed module.
 # The programs run on the simulated instrument installed beside the library.
 #   cmake -DBUILD_DIR= -DEXAMPLES_DIR= -DWORK_DIR= -DGENERATOR= -DC_COMPILER=
@@ -21,12 +22,20 @@ endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOVESKUSB_sim.h
+        include/SDKVESKDLL_units.h ${LIBDIR}/libSDKVESKDLL_units.so
+        ${LIBDIR}/pkgconfig/sdkveskdll_units.pc
         ${LIBDIR}/libSDKVESKDLL.so ${LIBDIR}/libDSOVESKUSB.so
         ${LIBDIR}/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake ${LIBDIR}/pkgconfig/sdkveskdll.pc)
     if(NOT EXISTS ${prefix}/${installed})
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
 endforeach()
+
+# The reference documentation, where the build rendered it.
+if(EXISTS ${BUILD_DIR}/reference/html/index.html
+   AND NOT EXISTS ${prefix}/share/doc/SDKVESKDLL/html/index.html)
+    message(FATAL_ERROR "the reference documentation was not installed")
+endif()
 
 # The demo finds the library and the simulator from bin/.
 file(GLOB demo ${prefix}/bin/scope-demo)
@@ -58,6 +67,16 @@ run("compile capture.c with pkg-config" ${C_COMPILER} -std=c99 -Wall -Werror
     ${EXAMPLES_DIR}/capture.c -o ${WORK_DIR}/capture_pc ${flags}
     -Wl,-rpath,${prefix}/${LIBDIR})
 run("run capture (pkg-config)" ${WORK_DIR}/capture_pc)
+run("pkg-config of the kit" ${PKG_CONFIG} --cflags --libs sdkveskdll_units)
+string(STRIP "${run_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run("compile single.c with pkg-config" ${C_COMPILER} -std=c99 -Wall -Werror
+    ${EXAMPLES_DIR}/single.c ${EXAMPLES_DIR}/example_scope.c -o ${WORK_DIR}/single_pc ${flags}
+    -Wl,-rpath,${prefix}/${LIBDIR})
+run("run single (pkg-config)" ${WORK_DIR}/single_pc)
+if(NOT run_output MATCHES "channel 1: frequency")
+    message(FATAL_ERROR "single printed no measures:\n${run_output}")
+endif()
 
 # Python, on the installed module and library.
 set(ENV{PYTHONPATH} ${prefix}/${LIBDIR}/python3/site-packages)

@@ -2,8 +2,9 @@
 # Memory: builds the release preset (no sanitizers, tests included) and runs
 # every test that is a program of the build (not a script) under valgrind's
 # memcheck; any error or leak fails. Valgrind and ASan do not mix, hence the
-# separate build. Long soak tests (gtest name *Soak*) are left to the
-# sanitizer build: they measure memory themselves.
+# separate build (the release preset's, which 20-release.sh has built already).
+# The soak tests (gtest name *Soak*) are left to the other builds: they count
+# the heap themselves, which valgrind's own allocator hides from them.
 #
 #   SDK_VALGRIND_BUILD_DIR  build tree (default build/release)
 set -euo pipefail

@@ -9,7 +9,7 @@
 //   65528..65535 (time_base_stage.cpp);
 // - when the working storage cannot be had, nothing is sent or written and the
 //   call returns 0, the library's failure result, instead of 1.
-#include "autoset/autoset_call.h"
+#include "autoset/autoset_stages.h"
 
 #include "driver/driver.h"
 

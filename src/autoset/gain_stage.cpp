@@ -1,7 +1,7 @@
 // Gain stage: the voltage-range code at which the channel's signal first spans
 // more than 64 codes, trying codes 8 down to 0 with two trials each.
-#include "autoset/autoset.h"
-#include "autoset/autoset_call.h"
+#include "autoset/autoset_stages.h"
+#include "autoset/measures.h"
 
 namespace sdk::autoset {
 

@@ -1,5 +1,5 @@
 // Amplitude and period of one channel's record, as autoset judges a trial.
-#include "autoset/autoset.h"
+#include "autoset/measures.h"
 
 #include <algorithm>
 

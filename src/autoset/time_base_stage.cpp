@@ -1,7 +1,7 @@
 // Time-base stage: five passes of shrinking steps toward a time base at which
 // one period of the channel's signal takes 2000 to 5000 expanded entries.
-#include "autoset/autoset.h"
-#include "autoset/autoset_call.h"
+#include "autoset/autoset_stages.h"
+#include "autoset/measures.h"
 
 #include <algorithm>
 

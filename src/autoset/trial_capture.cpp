@@ -1,6 +1,6 @@
 // One trial capture: the full setting in the library's order, a forced
 // trigger, the settling wait and the read of both channels.
-#include "autoset/autoset_call.h"
+#include "autoset/autoset_stages.h"
 
 #include "acquisition/acquisition.h"
 #include "driver/driver.h"

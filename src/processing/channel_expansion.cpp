@@ -1,5 +1,4 @@
-// sdChannelDataBuffer: the expanded record of one channel for its time base;
-// sdChannelInGND: the flat record of a grounded channel.
+// sdChannelDataBuffer: the expanded record of one channel for its time base.
 #include "processing/processing.h"
 
 #include <cstring>
@@ -28,7 +27,6 @@ constexpr uint16_t kCopyResult = 1;
 constexpr uint16_t kTenKRecordLength = 10;
 constexpr uint16_t kSingleRateSource = 2; // TriggerSource with no dual-channel ratio
 constexpr uint16_t kBothChannels = 2;
-constexpr int kGroundFillLength = SDK_GROUND_FILL_LENGTH;
 
 bool dualChannel(const AcquisitionSettings &acq) {
     return acq.TriggerSource != kSingleRateSource && acq.ChannelMode == kBothChannels;
@@ -55,14 +53,6 @@ uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq, uint16_t interpo
     const uint16_t kernel = row.callerKernel ? interpolationMode : kLinearMode;
     sdk::processing::InterpolateRecord(kernel, ratio, expanded, raw, acq);
     return timeBase;
-}
-
-// Writes 255 - level (16-bit wrap) into entries 0..32779.
-uint16_t SDK_CALL sdChannelInGND(uint16_t level, uint16_t *buffer) {
-    const auto code = static_cast<uint16_t>(255 - level);
-    for (int i = 0; i < kGroundFillLength; ++i)
-        buffer[i] = code;
-    return 1;
 }
 
 } // extern "C"

@@ -94,7 +94,9 @@ inline int segmentLength(double ratio) {
 
 // Rebuilds columns 1 .. ceil(R) - 1 of the sin(x)/x table when R differs from
 // the ratio it was last built for, and remembers R (a ratio of 1 or less
-// without building anything).
+// without building anything). The table is shared by every thread: the
+// sin(x)/x kernel runs under InterpolateRecord's lock from this call until
+// its last read of the table.
 void refreshSincTable(double ratio);
 
 // The kernels. Each writes the whole expanded record (its entry 0 included),

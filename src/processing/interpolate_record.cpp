@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace sdk::processing {
 
@@ -17,6 +18,12 @@ constexpr uint32_t kPreExpansionSleepMs = 50;
 constexpr uint16_t kLastLongTimeBase = 4;
 constexpr uint16_t kFullPosition = 100;
 constexpr int kMinTriggerIndex = 40;
+
+// The sin(x)/x coefficient table is shared by every call: its check, rebuild
+// and use are one step under this lock, so that two threads at two ratios do
+// not rebuild it under each other. The sleep before the expansion stays
+// outside, and the step and linear kernels never take it.
+std::mutex sincTableLock;
 
 bool overlaps(const uint16_t *a, int aLength, const uint16_t *b, int bLength) {
     const std::less<const uint16_t *> before;
@@ -70,9 +77,11 @@ uint16_t InterpolateRecord(uint16_t interpolationMode, double ratio, uint16_t *e
     case kLinearMode:
         expandLinear(g, ratio, raw, work, unit);
         break;
-    default:
+    default: {
+        const std::lock_guard<std::mutex> holdingTheTable(sincTableLock);
         expandSinc(g, ratio, raw, work, unit);
         break;
+    }
     }
     expanded[0] = expanded[1];
     return 1;

@@ -2,51 +2,30 @@
 // heap, against the test driver with its log off: a million polls, a million
 // roll calls, level tables and autosets. The process's memory must not grow:
 // heap in use, and resident memory (natively) or committed private memory
-// (Windows), stay where they were after a warm-up. The figures are printed
-// for the record.
+// (Windows), stay where they were after a warm-up. The heap is counted by the
+// program itself (heap_census.h). The figures are printed for the record.
 #include "fake.hpp"
+#include "heap_census.h"
 
 #include "SDKVESKDLL.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <malloc.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
-#endif
-
 namespace {
 
 struct Memory {
-    size_t heapInUse = 0; // bytes the allocator has handed out and not had back
-    size_t resident = 0;  // bytes: RSS natively, committed private memory on Windows
+    heap_census::InUse heap; // blocks and bytes handed out and not had back
+    size_t resident = 0;     // bytes: RSS natively, committed private memory on Windows
 };
 
 #if defined(_WIN32)
-// Wine leaves PrivateUsage of GetProcessMemoryInfo at 0, so both figures are
-// counted directly: the busy blocks of every heap, and the committed private
-// regions of the address space.
-size_t heapBusyBytes() {
-    HANDLE heaps[256];
-    const DWORD count = std::min<DWORD>(GetProcessHeaps(256, heaps), 256);
-    size_t total = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        PROCESS_HEAP_ENTRY entry{};
-        HeapLock(heaps[i]);
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return total;
-}
-
+// Wine leaves PrivateUsage of GetProcessMemoryInfo at 0, so the committed
+// private regions of the address space are counted directly.
 size_t committedPrivateBytes() {
     size_t total = 0;
     MEMORY_BASIC_INFORMATION region;
@@ -63,15 +42,10 @@ size_t committedPrivateBytes() {
 
 Memory memoryNow() {
     Memory m;
+    m.heap = heap_census::now();
 #if defined(_WIN32)
-    m.heapInUse = heapBusyBytes();
     m.resident = committedPrivateBytes();
 #else
-#if defined(__SANITIZE_ADDRESS__)
-    m.heapInUse = __sanitizer_get_current_allocated_bytes();
-#else
-    m.heapInUse = mallinfo2().uordblks;
-#endif
     if (FILE *status = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, status)) {
@@ -164,20 +138,25 @@ TEST_F(ReliabilitySoak, AMillionPollsAndRollCallsKeepMemoryFlat) {
     autosets(kAutosets);
     const Memory after = memoryNow();
 
-    std::printf("soak: %zu polls (%zu reads), %zu roll calls (%zu steps): %s %zu -> %zu KiB;"
-                " then %zu level tables and %zu autosets: heap in use %zu -> %zu bytes\n",
-                kPolls, reads, kRollCalls, steps,
+    std::printf(
+        "soak: %zu polls (%zu reads), %zu roll calls (%zu steps): %s %zu -> %zu KiB;"
+        " then %zu level tables and %zu autosets: heap in use %lld -> %lld blocks,"
+        " %lld -> %lld bytes\n",
+        kPolls, reads, kRollCalls, steps,
 #if defined(_WIN32)
-                "committed private memory",
+        "committed private memory",
 #else
-                "resident",
+        "resident",
 #endif
-                before.resident / 1024, afterLoop.resident / 1024, kLevelTables, kAutosets,
-                before.heapInUse, after.heapInUse);
+        before.resident / 1024, afterLoop.resident / 1024, kLevelTables, kAutosets,
+        static_cast<long long>(before.heap.blocks), static_cast<long long>(after.heap.blocks),
+        static_cast<long long>(before.heap.bytes), static_cast<long long>(after.heap.bytes));
     RecordProperty("resident_before_kib", std::to_string(before.resident / 1024));
     RecordProperty("resident_after_kib", std::to_string(afterLoop.resident / 1024));
-    RecordProperty("heap_before", std::to_string(before.heapInUse));
-    RecordProperty("heap_after", std::to_string(after.heapInUse));
+    RecordProperty("heap_blocks_before", std::to_string(before.heap.blocks));
+    RecordProperty("heap_blocks_after", std::to_string(after.heap.blocks));
+    RecordProperty("heap_bytes_before", std::to_string(before.heap.bytes));
+    RecordProperty("heap_bytes_after", std::to_string(after.heap.bytes));
 
     EXPECT_EQ(reads, kPolls / 100);
     EXPECT_GE(steps, kRollCalls / 11);
@@ -185,10 +164,39 @@ TEST_F(ReliabilitySoak, AMillionPollsAndRollCallsKeepMemoryFlat) {
     // a leak of a byte per call would add a megabyte. (The heap-taking calls
     // are judged by the heap alone: ASan keeps freed blocks in quarantine.)
     EXPECT_LE(afterLoop.resident, before.resident + (1u << 20));
-    EXPECT_EQ(after.heapInUse, before.heapInUse);
+    EXPECT_EQ(after.heap.blocks, before.heap.blocks);
+    EXPECT_EQ(after.heap.bytes, before.heap.bytes);
 #if defined(_WIN32)
     EXPECT_LE(after.resident, before.resident + (1u << 20));
 #endif
+}
+
+// The soak's measure itself, on a planted leak of one block per thousand calls,
+// half from malloc and half from new: every block is seen until it is freed.
+TEST_F(ReliabilitySoak, HeapCensusSeesAPlantedLeakUntilItIsFreed) {
+    std::vector<void *> fromMalloc, fromNew;
+    fromMalloc.reserve(100);
+    fromNew.reserve(100);
+    const heap_census::InUse before = heap_census::now();
+    for (int call = 1; call <= 200000; ++call) {
+        if (call % 1000 != 0) continue;
+        if (call % 2000 == 0) {
+            fromNew.push_back(new char[16]);
+        } else {
+            fromMalloc.push_back(std::malloc(16));
+        }
+    }
+    const heap_census::InUse leaked = heap_census::now();
+    for (void *block : fromMalloc)
+        std::free(block);
+    for (void *block : fromNew)
+        delete[] static_cast<char *>(block);
+    const heap_census::InUse after = heap_census::now();
+
+    EXPECT_EQ(leaked.blocks - before.blocks, 200);
+    EXPECT_GE(leaked.bytes - before.bytes, 200 * 16);
+    EXPECT_EQ(after.blocks, before.blocks);
+    EXPECT_EQ(after.bytes, before.bytes);
 }
 
 } // namespace

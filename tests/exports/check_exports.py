@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """Checks the built library's binary boundary.
 
-  check_exports.py pe  SDKVESKDLL.dll    Windows DLL: read from its PE tables
+  check_exports.py pe  SDKVESKDLL.dll [--bits 32|64]
+                                        Windows DLL (PE32 or PE32+): read from
+                                        its PE tables; --bits: the one it must be
   check_exports.py elf libSDKVESKDLL.so  native library: read with nm / readelf
+  check_exports.py implib DIR LIB...     import libraries: none may name the
+                                        folder DIR (as written, or as dlltool
+                                        mangles it into member and symbol names)
 
 Exports: exactly the names of include/SDKVESKDLL.def (plus, natively, the
 drawing surfaces of the public surface header), undecorated. Imports (PE): the
@@ -42,10 +47,16 @@ class Pe:
         pe = struct.unpack_from("<I", self.data, 0x3C)[0]
         assert self.data[pe:pe + 4] == b"PE\0\0", "not a PE file"
         machine, nsect, _, _, _, optsize, _ = struct.unpack_from("<HHIIIHH", self.data, pe + 4)
-        assert machine == 0x14C, "not an i386 image: machine %#x" % machine
         opt = pe + 24
-        assert struct.unpack_from("<H", self.data, opt)[0] == 0x10B, "not PE32"
-        self.dirs = [struct.unpack_from("<II", self.data, opt + 96 + 8 * i) for i in range(16)]
+        magic = struct.unpack_from("<H", self.data, opt)[0]
+        # (machine, optional header magic): i386 PE32 or x86-64 PE32+.
+        layouts = {(0x14C, 0x10B): 32, (0x8664, 0x20B): 64}
+        assert (machine, magic) in layouts, "machine %#x, magic %#x: neither i386 PE32 nor " \
+                                            "x86-64 PE32+" % (machine, magic)
+        self.bits = layouts[machine, magic]
+        # The data directories follow the 64-bit image base and stack sizes of PE32+.
+        dirs = opt + (96 if self.bits == 32 else 112)
+        self.dirs = [struct.unpack_from("<II", self.data, dirs + 8 * i) for i in range(16)]
         self.sections = []
         for i in range(nsect):
             s = opt + optsize + 40 * i
@@ -60,6 +71,14 @@ class Pe:
 
     def u32(self, rva):
         return struct.unpack_from("<I", self.data, self.off(rva))[0]
+
+    def thunk(self, rva):
+        """(is an ordinal, ordinal or hint/name RVA) of an import thunk."""
+        if self.bits == 32:
+            v = self.u32(rva)
+            return bool(v & 0x80000000), v & (0xFFFF if v & 0x80000000 else 0x7FFFFFFF), v
+        v = struct.unpack_from("<Q", self.data, self.off(rva))[0]
+        return bool(v >> 63), v & (0xFFFF if v >> 63 else 0x7FFFFFFF), v
 
     def cstr(self, rva):
         o = self.off(rva)
@@ -84,11 +103,11 @@ class Pe:
             entries = []
             t = lookup or thunks
             while True:
-                v = self.u32(t)
-                if not v:
+                by_ordinal, value, raw = self.thunk(t)
+                if not raw:
                     break
-                entries.append(v & 0xFFFF if v & 0x80000000 else self.cstr(v + 2))
-                t += 4
+                entries.append(value if by_ordinal else self.cstr(value + 2))
+                t += self.bits // 8
             result[self.cstr(name)] = entries
             rva += 20
 
@@ -141,8 +160,11 @@ def check_version(pe, failures):
     print("version resource: file %s product %s" % found)
 
 
-def check_pe(path, failures):
+def check_pe(path, failures, bits=None):
     pe = Pe(path)
+    print("%s: %d-bit (%s)" % (os.path.basename(path), pe.bits, "PE32" if pe.bits == 32 else "PE32+"))
+    if bits and pe.bits != bits:
+        failures.append("a %d-bit DLL where a %d-bit one belongs" % (pe.bits, bits))
     check_version(pe, failures)
     exports = pe.exports()
     for name in exports:
@@ -194,10 +216,30 @@ def check_elf(path, failures):
     print("exports (%d): %s" % (len(exports), " ".join(sorted(exports))))
 
 
+def check_import_libraries(folder, paths, failures):
+    folder = os.path.abspath(folder)
+    forms = {folder.encode(), re.sub(r"[^A-Za-z0-9]", "_", folder).encode()}
+    for path in paths:
+        data = open(path, "rb").read()
+        found = [form.decode() for form in sorted(forms) if form in data]
+        if found:
+            failures.append("%s holds the build folder as %s" % (path, " and ".join(found)))
+        else:
+            print("%s: no build-folder path" % os.path.basename(path))
+    if not paths:
+        failures.append("no import library to check")
+
+
 def main():
-    kind, path = sys.argv[1], sys.argv[2]
+    kind, args = sys.argv[1], sys.argv[2:]
     failures = []
-    (check_pe if kind == "pe" else check_elf)(path, failures)
+    if kind == "pe":
+        bits = int(args[2]) if args[1:2] == ["--bits"] else None
+        check_pe(args[0], failures, bits)
+    elif kind == "implib":
+        check_import_libraries(args[0], args[1:], failures)
+    else:
+        check_elf(args[0], failures)
     for f in failures:
         print("FAIL: " + f)
     return 1 if failures else 0

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the 32-bit DLL does its floating point in SSE2, not on the x87.
+"""Checks that the Windows DLL does its floating point in SSE2, not on the x87.
 
   check_sse2.py OBJDUMP NM SDKVESKDLL.dll OBJECT...
 
@@ -10,7 +10,8 @@ the library's object files, found by name in the DLL's disassembly, with what
 the compiler inlined into them) may hold no x87 instruction but the loads and
 stores of a double through memory (fld/fstp) that the 32-bit calling
 convention needs for a double result: sdDisplaySampling's own, and the sine's
-that the coefficient table receives from the C runtime. The runtime's code
+that the coefficient table receives from the C runtime (on 32-bit; the x64
+convention returns doubles in xmm0). The runtime's code
 (its sine, its number formatting) is not ours and is not checked.
 """
 import re

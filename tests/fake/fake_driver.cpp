@@ -41,7 +41,9 @@ uint16_t resultOf(uint16_t entry) {
 }
 
 FakeCall &logCall(uint16_t entry, uint32_t dev, std::initializer_list<uint32_t> args) {
-    static FakeCall discarded;
+    // With the log off, calls from several threads (the concurrency tests)
+    // share nothing here.
+    static thread_local FakeCall discarded;
     FakeCall call{};
     call.entry = entry;
     call.dev = dev;

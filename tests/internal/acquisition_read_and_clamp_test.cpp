@@ -2,6 +2,8 @@
 // rule: a signed value below 0 becomes 0, above 255 becomes 255.
 #include "fake.hpp"
 
+#include "acquisition_reference.h"
+
 #include "acquisition/acquisition.h"
 #include "acquisition/sample_codes.h"
 
@@ -13,11 +15,6 @@ namespace {
 constexpr uint16_t kRead = 16;
 constexpr uint16_t kUntouched = 0xDEAD;
 constexpr size_t kGuard = 40;
-
-uint16_t plainClamp(uint16_t raw) {
-    const int value = static_cast<int16_t>(raw);
-    return static_cast<uint16_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-}
 
 // Channel 1 gets rising values from a start, channel 2 the same with the top
 // bit flipped: one 32K read covers all 65536 values once.
@@ -59,8 +56,8 @@ TEST_F(ReadAndClampTest, MatchesThePlainClampOnEveryValue) {
         std::vector<uint16_t> ch1(SDK_RECORD_32K + kGuard, kUntouched), ch2 = ch1;
         std::vector<uint16_t> want1 = ch1, want2 = ch2;
         for (size_t i = 1; i < c.entries; ++i) {
-            want1[i] = plainClamp(static_cast<uint16_t>(c.start + i));
-            want2[i] = plainClamp(static_cast<uint16_t>((c.start + i) ^ 0x8000u));
+            want1[i] = reference::clampCode(static_cast<uint16_t>(c.start + i));
+            want2[i] = reference::clampCode(static_cast<uint16_t>((c.start + i) ^ 0x8000u));
         }
         want1[0] = want1[1];
         want2[0] = want2[1];
@@ -100,7 +97,7 @@ TEST(ClampKernels, MatchThePlainClampAtEveryLengthAndAlignment) {
                 }
                 std::vector<uint16_t> want = codes;
                 for (size_t i = 0; i < length; ++i)
-                    want[offset + i] = plainClamp(want[offset + i]);
+                    want[offset + i] = reference::clampCode(want[offset + i]);
                 sdk::acquisition::clampToSampleCodes(codes.data() + offset, length, k.kernel);
                 ASSERT_EQ(firstDifference(codes, want), -1);
             }

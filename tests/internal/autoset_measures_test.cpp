@@ -1,5 +1,5 @@
 // Amplitude and period measures on 10240-entry records.
-#include "autoset/autoset.h"
+#include "autoset/measures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,9 @@ const Case kCases[] = {
      [](int k) -> uint16_t { return k == 0 ? 125 : square(k, 1000, 200, 50); }, 150, 1000},
     {"square inside the band", [](int k) { return square(k, 1000, 120, 130); }, 10, 10240},
     {"square just leaving the band", [](int k) { return square(k, 1000, 118, 133); }, 15, 1000},
+    // Mid 125: codes 6 from it lie on the band's edge and stay inside; 7 leave it.
+    {"square on the band's edges", [](int k) { return square(k, 1000, 119, 131); }, 12, 10240},
+    {"square a code beyond the edges", [](int k) { return square(k, 1000, 118, 132); }, 14, 1000},
     {"one falling edge only", [](int k) { return square(k, 12000, 200, 50); }, 150, 10240},
     // The shortest and the longest period the search can report.
     {"alternating entries", [](int k) -> uint16_t { return k % 2 ? 50 : 200; }, 150, 2},

@@ -6,6 +6,21 @@
 
 namespace reference {
 
+void buildSincTable(double *coefficients, double ratio) {
+    for (int u = 1; u < ratio; ++u) {
+        const double d = u / ratio;
+        for (int t = -10; t <= 10; ++t) {
+            coefficients[(t + 10) * 5000 + u] =
+                std::sin(3.141592653589793 * (d - t)) / (3.141592653589793 * (d - t));
+        }
+    }
+}
+
+void copyRecord(uint16_t *expanded, const uint16_t *raw, int entries) {
+    for (int i = 0; i < entries; ++i)
+        expanded[i] = raw[i];
+}
+
 namespace {
 
 constexpr int kRaw = 10240;
@@ -67,15 +82,7 @@ void sinc(const uint16_t *raw, double R, long P, long N, int position, Work &wor
     if (R != table.ratio) {
         table.ratio = R;
         ++table.builds;
-        if (R > 1) {
-            for (int u = 1; u < R; ++u) {
-                const double d = u / R;
-                for (int t = -10; t <= 10; ++t) {
-                    table.coefficients[(t + 10) * 5000 + u] =
-                        std::sin(3.141592653589793 * (d - t)) / (3.141592653589793 * (d - t));
-                }
-            }
-        }
+        if (R > 1) buildSincTable(table.coefficients.data(), R);
     }
     for (long i = 0; i < M; ++i)
         work.put(static_cast<long>(std::floor(i * R)), rawAt(raw, s + i));

@@ -16,6 +16,13 @@ struct SincTable {
     int builds = 0; // how many times a ratio change rebuilt it
 };
 
+// The sin(x)/x coefficients for a ratio: columns 1 .. while u < ratio of all
+// 21 rows, coefficients[(t + 10) * 5000 + u].
+void buildSincTable(double *coefficients, double ratio);
+
+// sdChannelDataBuffer above time base 10: entry by entry.
+void copyRecord(uint16_t *expanded, const uint16_t *raw, int entries);
+
 // InterpolateRecord without the sleep: writes expanded[0..N-1].
 void interpolateRecord(uint16_t mode, double ratio, uint16_t *expanded, const uint16_t *raw,
                        const AcquisitionSettings &acq, SincTable &table);

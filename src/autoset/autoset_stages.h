@@ -1,5 +1,10 @@
-// One autoset call: its arguments, the read values its trials share, and its
-// working storage. Private to the autoset subsystem.
+// The stages of one autoset call, with its arguments, the read values its
+// trials share, and its working storage. Private to the autoset subsystem.
+//
+// sdAutoset itself is declared in the public header; autoset.cpp runs these
+// stages and lists the choices it makes of its own (a gain stage keeps code 0,
+// a time-base setting is held at 0, 0 is returned when its storage cannot be
+// had).
 #pragma once
 
 #include "SDKVESKDLL.h"

@@ -1,10 +1,5 @@
 // Autoset's measures of one channel's record. Both read only the first 10240
 // entries and never write the record.
-//
-// sdAutoset itself is declared in the public header; autoset.cpp runs its
-// stages and lists the choices it makes of its own (a gain stage keeps code 0,
-// a time-base setting is held at 0, 0 is returned when its storage cannot be
-// had).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,43 @@
+# Numbers printed by the examples and the demo, compared in CMake's integer
+# arithmetic. The caller sets `out` (shown when a check fails).
+
+# A number printed by %g as millionths, in CMake's integer arithmetic.
+function(to_millionths text var)
+    string(REGEX MATCH "^([0-9]+)(\\.([0-9]*))?(e([-+][0-9]+))?$" parsed "${text}")
+    if(NOT parsed)
+        message(FATAL_ERROR "'${text}' is not a number:\n${out}")
+    endif()
+    set(integer ${CMAKE_MATCH_1})
+    set(fraction "${CMAKE_MATCH_3}000000")
+    set(exponent 0)
+    if(CMAKE_MATCH_5)
+        string(REGEX REPLACE "^\\+" "" exponent "${CMAKE_MATCH_5}")
+    endif()
+    string(SUBSTRING "${fraction}" 0 6 fraction)
+    string(REGEX REPLACE "^0+([0-9])" "\\1" fraction "${fraction}")
+    math(EXPR value "${integer} * 1000000 + ${fraction}")
+    while(exponent GREATER 0)
+        math(EXPR value "${value} * 10")
+        math(EXPR exponent "${exponent} - 1")
+    endwhile()
+    while(exponent LESS 0)
+        math(EXPR value "${value} / 10")
+        math(EXPR exponent "${exponent} + 1")
+    endwhile()
+    set(${var} ${value} PARENT_SCOPE)
+endfunction()
+
+# |measured - expected| <= percent % of expected.
+function(check_within what measured expected percent)
+    to_millionths("${measured}" got)
+    to_millionths("${expected}" want)
+    math(EXPR limit "${want} * ${percent} / 100")
+    math(EXPR difference "${got} - ${want}")
+    if(difference LESS 0)
+        math(EXPR difference "0 - ${difference}")
+    endif()
+    if(difference GREATER limit)
+        message(FATAL_ERROR "${what}: measured ${measured}, expected ${expected} "
+                            "within ${percent} %:\n${out}")
+    endif()
+endfunction()

@@ -1,0 +1,45 @@
+# Compiles the header's advice for loading the library at run time, as C and
+# as C++, with every warning an error: the GetProcAddress form on Windows, the
+# dlsym form elsewhere.
+# -DHEADER=SDKVESKDLL.h -DC_COMPILER=... -DCXX_COMPILER=... -DWINDOWS=ON|OFF -DWORK_DIR=...
+file(READ ${HEADER} header)
+# Semicolons would split the blocks into list items.
+string(REPLACE ";" "<semicolon>" header "${header}")
+string(REGEX MATCH "@defgroup loading.*@\\{" group "${header}")
+string(REGEX MATCHALL "@code\n[^@]*@endcode" blocks "${group}")
+if(WINDOWS)
+    set(loader GetProcAddress)
+    set(prelude "#include <windows.h>\n#include \"SDKVESKDLL.h\"\nvoid *load(HMODULE module);\nvoid *load(HMODULE module) {\n")
+else()
+    set(loader dlsym)
+    set(prelude "#include <dlfcn.h>\n#include \"SDKVESKDLL.h\"\nvoid *load(void *module);\nvoid *load(void *module) {\n")
+endif()
+set(advice "")
+foreach(block ${blocks})
+    if(block MATCHES "${loader}")
+        string(REGEX REPLACE "^@code\n|\n[ ]*\\* @endcode$" "" block "${block}")
+        string(REGEX REPLACE "(^|\n)[ ]*\\* ?" "\\1" advice "${block}")
+        string(REPLACE "<semicolon>" ";" advice "${advice}")
+    endif()
+endforeach()
+if(advice STREQUAL "")
+    message(FATAL_ERROR "SDKVESKDLL.h gives no ${loader} example in its loading group")
+endif()
+get_filename_component(include_dir ${HEADER} DIRECTORY)
+file(MAKE_DIRECTORY ${WORK_DIR})
+foreach(language c cpp)
+    set(source ${WORK_DIR}/advice.${language})
+    file(WRITE ${source} "${prelude}    ${advice}\n    return search ? module : 0;\n}\n")
+    if(language STREQUAL "c")
+        set(compiler ${C_COMPILER} -std=c99)
+    else()
+        set(compiler ${CXX_COMPILER} -std=c++17)
+    endif()
+    execute_process(COMMAND ${compiler} -Wall -Wextra -Werror -I${include_dir} -c ${source}
+                            -o ${WORK_DIR}/advice_${language}.o
+                    RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the header's ${loader} advice does not compile clean as ${language}:\n"
+                            "${advice}\n${out}${err}")
+    endif()
+endforeach()
