@@ -74,7 +74,9 @@ template <typename T> class Guarded {
     T &operator[](size_t i) { return data()[i]; }
     const T &operator[](size_t i) const { return data()[i]; }
     T *operator->() { return data(); }
+    const T *operator->() const { return data(); }
     T &operator*() { return *data(); }
+    const T &operator*() const { return *data(); }
 
     std::vector<T> snapshot() const { return std::vector<T>(data(), data() + count_); }
     bool equals(const std::vector<T> &other) const {
