@@ -30,7 +30,6 @@ set(SDK_CORE_SOURCES
     src/processing/interpolate_record.cpp
     src/processing/sinc_table.cpp
     src/processing/soft_trigger.cpp
-    src/processing/vector_unit.cpp
 
     src/render/grid.cpp
     src/render/time_base_table.cpp
@@ -43,8 +42,11 @@ set(SDK_CORE_SOURCES
     src/autoset/time_base_stage.cpp
     src/autoset/trial_capture.cpp)
 # Platform layer: GDI on Windows, our own surfaces elsewhere. The sleep seam
-# is chosen per library (sleep_system.cpp shipped, the recorder for tests).
-set(SDK_PLATFORM_SOURCES src/platform/raster_canvas.cpp)
+# is chosen per library (sleep_system.cpp shipped, the recorder for tests), and
+# so is the vector-unit seam: the CPU's answer (vector_unit_system.cpp) in the
+# shipped and the shared test library, one that tests can cap in sdk_core_static.
+set(SDK_PLATFORM_SOURCES src/platform/cpu_features.cpp src/platform/raster_canvas.cpp)
+set(SDK_VECTOR_UNIT_SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/vector_unit_system.cpp)
 # The sine's four-lane fast path; called only where the CPU runs AVX2. No FMA:
 # its results must be the baseline's bits.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
@@ -123,6 +125,7 @@ endfunction()
 sdk_add_core_objects(sdk_core_shipped)
 add_library(SDKVESKDLL SHARED ${CMAKE_SOURCE_DIR}/src/platform/sleep_system.cpp)
 target_link_libraries(SDKVESKDLL PRIVATE sdk_core_shipped)
+target_sources(SDKVESKDLL PRIVATE ${SDK_VECTOR_UNIT_SYSTEM})
 target_include_directories(SDKVESKDLL PUBLIC
     $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
 target_include_directories(SDKVESKDLL PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -155,6 +158,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_testing PRIVATE sdk_core_testing)
+    target_sources(sdk_testing PRIVATE ${SDK_VECTOR_UNIT_SYSTEM})
     target_link_libraries(sdk_testing PUBLIC fake_driver)
     target_include_directories(sdk_testing PUBLIC ${CMAKE_SOURCE_DIR}/include)
     sdk_link_library_platform(sdk_testing)
@@ -166,6 +170,7 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
 
     add_library(sdk_core_static STATIC ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_core_static PUBLIC sdk_core_testing fake_driver)
+    target_sources(sdk_core_static PRIVATE ${CMAKE_SOURCE_DIR}/tests/fake/vector_unit_cap.cpp)
     if(WIN32)
         target_link_libraries(sdk_core_static PUBLIC sdk_driver_import gdi32)
     endif()

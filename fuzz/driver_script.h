@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 
+#include "acquisition/sample_codes.h"
 #include "driver/driver.h"
 #include "fake_driver.h"
 
@@ -75,6 +76,9 @@ class DriverScript {
 
     uint16_t result(uint16_t entry) const { return results_.at(entry); }
 
+    // What the last read left in channel c's buffer, before the library's clamp.
+    const std::vector<uint16_t> &lastRead(int c) const { return read_[c]; }
+
   private:
     static uint32_t readValue(FuzzedDataProvider &in) {
         return in.ConsumeBool() ? 255u | (in.ConsumeIntegral<uint32_t>() & 0xFFFF0000u)
@@ -90,12 +94,15 @@ class DriverScript {
         if (self.delivery_ == Delivery::Nothing) count = 0;
         self.channel_[0].fill(ch1, count);
         self.channel_[1].fill(ch2, count);
+        self.read_[0].assign(ch1, ch1 + entries);
+        self.read_[1].assign(ch2, ch2 + entries);
     }
 
     std::map<uint16_t, uint16_t> results_;
     Delivery delivery_ = Delivery::Whole;
     uint32_t part_ = 0;
     SampleSource channel_[2];
+    mutable std::vector<uint16_t> read_[2];
 };
 
 // The calls the library made since a mark in the log.
@@ -129,7 +136,18 @@ inline bool lengthCodesSent(const std::vector<FakeCall> &calls, uint16_t applica
 // After a read, entries 0..N-1 are sample codes and entry 0 repeats entry 1.
 inline bool readLeftSampleCodes(const uint16_t *record, size_t entries) {
     if (record[0] != record[1]) return false;
-    return std::all_of(record, record + entries, [](uint16_t v) { return v <= 255; });
+    return valueRange<uint16_t>(record, entries).second <= 255;
+}
+
+// After a read on any unit, the record is what the widest unit's clamp makes
+// of what the driver left, with entry 0 repeating entry 1.
+inline bool clampedAsOnWidest(const uint16_t *record, const std::vector<uint16_t> &read) {
+    if (read.size() < 2) return false;
+    std::vector<uint16_t> want = read;
+    sdk::acquisition::clampToSampleCodes(want.data() + 1, want.size() - 1,
+                                         sdk::platform::cpuWidestVectorUnit());
+    want[0] = want[1];
+    return std::equal(want.begin(), want.end(), record);
 }
 
 } // namespace fuzz

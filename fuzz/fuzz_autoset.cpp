@@ -8,9 +8,12 @@
 // (voltage codes 0..8, time-base settings 0..24, the no-signal values, the
 // final offsets), fields it never writes are unchanged, no more than 46 trials
 // ran, every wait is the 50 ms of a trial or an interpolation, and nothing was
-// written outside the caller's records.
+// written outside the caller's records. The procedure runs on a vector unit
+// the input picks and, when that is not the widest, again on the widest: the
+// records and the driver calls must be the same.
 #include "driver_script.h"
 #include "fuzz_support.h"
+#include "vector_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,8 @@
 namespace {
 
 using fuzz::Guarded;
+using sdk::platform::VectorUnit;
+using sdk::testing::VectorUnitCap;
 namespace drv = sdk::driver;
 
 struct ChannelSignal {
@@ -46,7 +51,12 @@ struct ChannelSignal {
         const auto whole = static_cast<uint32_t>(period);
         const int low = centre - static_cast<int>(std::min(span, 1e5) / 2);
         const int high = centre + static_cast<int>(std::min(span, 1e5) / 2);
-        for (uint32_t i = 0; i < count; ++i) {
+        // One repeat of the signal, then copies of it.
+        const uint32_t repeat = kind == Words  ? static_cast<uint32_t>(words.size())
+                                : kind == Flat ? 1
+                                               : whole;
+        const uint32_t first = std::min(count, repeat);
+        for (uint32_t i = 0; i < first; ++i) {
             const uint32_t phase = i % whole;
             int v = centre;
             switch (kind) {
@@ -66,6 +76,7 @@ struct ChannelSignal {
             }
             out[i] = static_cast<uint16_t>(v);
         }
+        fuzz::repeatPrefix(out, first, count);
     }
 };
 
@@ -105,43 +116,93 @@ void checkChannel(uint16_t enabledBefore, uint16_t enabled, uint16_t voltage, ui
     if (enabledBefore != 1) FUZZ_CHECK(timeBase == 8);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    FuzzedDataProvider in(data, size);
+// One autoset as the input describes it: the driver, the signals and the
+// records, then the call on the vector unit the input picks, or on `unit`.
+struct Run {
     fuzz::DriverScript driver;
-    driver.load(in);
     Instrument instrument;
-    instrument.channel[0] = ChannelSignal::from(in);
-    instrument.channel[1] = ChannelSignal::from(in);
-    // Mostly whole reads; now and then none, or part of a record.
-    instrument.delivery =
-        in.ConsumeIntegralInRange<uint8_t>(0, 5) > 3 ? in.ConsumeIntegralInRange<uint8_t>(1, 2) : 0;
-    instrument.part = in.ConsumeIntegralInRange<uint32_t>(0, SDK_RECORD_32K);
-    fakeDriverSetReadFill(&Instrument::fill, &instrument);
-
     Guarded<AcquisitionSettings> acq;
     Guarded<AutosetSettings> settings;
     Guarded<TriggerSettings> trigger;
     Guarded<OffsetSettings> offsets;
-    fuzz::fillRecord(in, *acq);
-    if (in.ConsumeBool()) acq->RecordLength = 10;
-    fuzz::fillRecord(in, *settings);
-    settings->Ch1Enabled = enabledField(in);
-    settings->Ch2Enabled = enabledField(in);
-    if (in.ConsumeBool()) settings->Ch1InGND = 0;
-    if (in.ConsumeBool()) settings->Ch2InGND = 0;
-    fuzz::fillRecord(in, *trigger);
-    fuzz::fillRecord(in, *offsets);
-    const AcquisitionSettings acqBefore = *acq;
-    const AutosetSettings before = *settings;
-    const TriggerSettings triggerBefore = *trigger;
+    AcquisitionSettings acqBefore{};
+    AutosetSettings before{};
+    TriggerSettings triggerBefore{};
+    VectorUnit unit = VectorUnit::Baseline;
+    uint16_t result = 0;
+    std::vector<FakeCall> calls;
 
-    const fuzz::CallsSince mark;
-    const uint16_t result =
-        sdAutoset(in.ConsumeIntegral<uint32_t>(), acq.data(), settings.data(), trigger.data(),
-                  offsets.data(), in.ConsumeIntegral<uint32_t>());
-    const auto calls = mark.calls();
+    void run(const uint8_t *data, size_t size, const VectorUnit *onUnit) {
+        FuzzedDataProvider in(data, size);
+        driver.load(in);
+        instrument.channel[0] = ChannelSignal::from(in);
+        instrument.channel[1] = ChannelSignal::from(in);
+        // Mostly whole reads; now and then none, or part of a record.
+        instrument.delivery = in.ConsumeIntegralInRange<uint8_t>(0, 5) > 3
+                                  ? in.ConsumeIntegralInRange<uint8_t>(1, 2)
+                                  : 0;
+        instrument.part = in.ConsumeIntegralInRange<uint32_t>(0, SDK_RECORD_32K);
+        fakeDriverSetReadFill(&Instrument::fill, &instrument);
+
+        fuzz::fillRecord(in, *acq);
+        if (in.ConsumeBool()) acq->RecordLength = 10;
+        fuzz::fillRecord(in, *settings);
+        settings->Ch1Enabled = enabledField(in);
+        settings->Ch2Enabled = enabledField(in);
+        if (in.ConsumeBool()) settings->Ch1InGND = 0;
+        if (in.ConsumeBool()) settings->Ch2InGND = 0;
+        fuzz::fillRecord(in, *trigger);
+        fuzz::fillRecord(in, *offsets);
+        acqBefore = *acq;
+        before = *settings;
+        triggerBefore = *trigger;
+
+        unit = fuzz::vectorUnit(in);
+        const VectorUnitCap cap(onUnit ? *onUnit : unit);
+        const fuzz::CallsSince mark;
+        result = sdAutoset(in.ConsumeIntegral<uint32_t>(), acq.data(), settings.data(),
+                           trigger.data(), offsets.data(), in.ConsumeIntegral<uint32_t>());
+        calls = mark.calls();
+    }
+};
+
+bool sameCall(const FakeCall &a, const FakeCall &b) {
+    return a.entry == b.entry && a.argCount == b.argCount && a.dev == b.dev &&
+           std::equal(a.args, a.args + a.argCount, b.args) && a.hasAcq == b.hasAcq &&
+           (!a.hasAcq || std::memcmp(&a.acq, &b.acq, sizeof a.acq) == 0);
+}
+
+template <typename T> bool sameRecord(const Guarded<T> &a, const Guarded<T> &b) {
+    return std::memcmp(a.data(), b.data(), sizeof(T)) == 0;
+}
+
+// The same autoset on the widest unit: the same records and the same calls.
+void checkOnWidest(const uint8_t *data, size_t size, const Run &first) {
+    if (!fuzz::narrowerThanWidest(first.unit)) return;
+    Run wide;
+    const VectorUnit widest = VectorUnit::Avx512;
+    wide.run(data, size, &widest);
+    FUZZ_CHECK(wide.result == first.result);
+    FUZZ_CHECK(sameRecord(wide.acq, first.acq) && sameRecord(wide.settings, first.settings) &&
+               sameRecord(wide.trigger, first.trigger) && sameRecord(wide.offsets, first.offsets));
+    FUZZ_CHECK(std::equal(wide.calls.begin(), wide.calls.end(), first.calls.begin(),
+                          first.calls.end(), sameCall));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Run r;
+    r.run(data, size, nullptr);
+    const Guarded<AcquisitionSettings> &acq = r.acq;
+    const Guarded<AutosetSettings> &settings = r.settings;
+    const Guarded<TriggerSettings> &trigger = r.trigger;
+    const Guarded<OffsetSettings> &offsets = r.offsets;
+    const AcquisitionSettings &acqBefore = r.acqBefore;
+    const AutosetSettings &before = r.before;
+    const TriggerSettings &triggerBefore = r.triggerBefore;
+    const uint16_t result = r.result;
+    const std::vector<FakeCall> &calls = r.calls;
 
     FUZZ_CHECK(result == 1);
     FUZZ_CHECK(acq.guardsIntact() && settings.guardsIntact() && trigger.guardsIntact() &&
@@ -172,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const FakeCall &c : calls) {
         if (c.entry == FAKE_SLEEP) FUZZ_CHECK(c.args[0] == 50);
     }
+    checkOnWidest(data, size, r);
     return 0;
 }

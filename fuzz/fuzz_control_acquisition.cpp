@@ -5,9 +5,12 @@
 // After every call: nothing written outside the caller's buffers and records
 // (guards), the records hold what they held except the fields the call may
 // write, a read leaves sample codes with entry 0 = entry 1, RecordLength is
-// the application's again, and the poll cycle's words stay in range.
+// the application's again, and the poll cycle's words stay in range. The
+// session runs on a vector unit the input picks; each read must equal the
+// widest unit's clamp of what the driver delivered.
 #include "driver_script.h"
 #include "fuzz_support.h"
+#include "vector_units.h"
 
 #include "acquisition/acquisition.h"
 #include "acquisition/auto_poll_limit.h"
@@ -181,8 +184,10 @@ void callGetData(Session &s, FuzzedDataProvider &in) {
     const size_t reads = fuzz::countEntry(calls, drv::ReadData);
     FUZZ_CHECK(reads <= 1);
     if (reads == 1) {
-        FUZZ_CHECK(fuzz::readLeftSampleCodes(buffers.ch[0].data(), buffers.entries));
-        FUZZ_CHECK(fuzz::readLeftSampleCodes(buffers.ch[1].data(), buffers.entries));
+        for (int c = 0; c < 2; ++c) {
+            FUZZ_CHECK(fuzz::readLeftSampleCodes(buffers.ch[c].data(), buffers.entries));
+            FUZZ_CHECK(fuzz::clampedAsOnWidest(buffers.ch[c].data(), s.driver.lastRead(c)));
+        }
         FUZZ_CHECK(poll.autoPollCount == 0);
         FUZZ_CHECK(result == poll.alternatePhase);
         if (acqBefore.AlternateTrigger == 1)
@@ -255,6 +260,7 @@ void callGetScrollData(Session &s, FuzzedDataProvider &in) {
     const uint16_t positions[2] = {offsets.Ch1Position, offsets.Ch2Position};
     for (int c = 0; c < 2; ++c) {
         FUZZ_CHECK(fuzz::readLeftSampleCodes(buffers.ch[c].data(), buffers.entries));
+        FUZZ_CHECK(fuzz::clampedAsOnWidest(buffers.ch[c].data(), s.driver.lastRead(c)));
         FUZZ_CHECK(std::equal(rollBefore[c].begin() + 1, rollBefore[c].end(), s.roll[c].data()));
         const uint16_t newest =
             ground[c] != 0 ? static_cast<uint16_t>(256 - positions[c]) : buffers.ch[c][0];
@@ -319,6 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Session s;
     s.driver.load(in);
     s.dev = in.ConsumeIntegral<uint32_t>();
+    const sdk::testing::VectorUnitCap cap(fuzz::vectorUnit(in));
     fuzz::fillRecord(in, *s.acq);
     fuzz::fillRecord(in, *s.trigger);
     fuzz::fillRecord(in, *s.offsets);

@@ -8,8 +8,12 @@
 // their bounds: step and linear expansions stay within the raw codes (or 0
 // where no sample lands), entry 0 repeats entry 1, a display pair comes from
 // the record's codes, and a trigger window is the record cut at the index
-// returned, which is the first that qualifies.
+// returned, which is the first that qualifies. Each call runs on a vector unit
+// the input picks; expansion and decimation are then repeated on the widest
+// unit and must give the same record (the trigger search is checked against
+// a plain scan on every unit).
 #include "fuzz_support.h"
+#include "vector_units.h"
 
 #include "fake_driver.h"
 #include "processing/processing.h"
@@ -21,15 +25,34 @@
 namespace {
 
 using fuzz::Guarded;
+using sdk::platform::VectorUnit;
+using sdk::testing::VectorUnitCap;
+
+// Repeats `call` (writing n entries to its argument) on the widest unit when
+// `unit` is narrower; the outputs must equal `out`.
+template <typename Call>
+void checkOnWidest(VectorUnit unit, const uint16_t *out, size_t n, Call call) {
+    if (!fuzz::narrowerThanWidest(unit)) return;
+    const VectorUnitCap widest(VectorUnit::Avx512);
+    std::vector<uint16_t> wide(n);
+    call(wide.data());
+    FUZZ_CHECK(std::equal(wide.begin(), wide.end(), out));
+}
 
 constexpr size_t k10K = SDK_RECORD_10K, k32K = SDK_RECORD_32K;
 
 // 0 (where the kernel places nothing) or a code between the extremes of the
 // raw record, as the step and linear kernels produce.
 bool withinRawCodes(const uint16_t *out, size_t n, const uint16_t *raw) {
-    const auto extremes = std::minmax_element(raw, raw + k10K);
-    const uint16_t lo = *extremes.first, hi = *extremes.second;
-    return std::all_of(out, out + n, [=](uint16_t v) { return v == 0 || (v >= lo && v <= hi); });
+    const auto codes = fuzz::valueRange<uint16_t>(raw, k10K);
+    uint16_t leastPlaced = 0xFFFF, greatest = 0; // the least ignores the 0s
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t v = out[i];
+        const uint16_t placed = v == 0 ? uint16_t{0xFFFF} : v;
+        leastPlaced = placed < leastPlaced ? placed : leastPlaced;
+        greatest = v > greatest ? v : greatest;
+    }
+    return greatest == 0 || (leastPlaced >= codes.first && greatest <= codes.second);
 }
 
 AcquisitionSettings settingsFrom(FuzzedDataProvider &in) {
@@ -67,6 +90,8 @@ void callChannelDataBuffer(FuzzedDataProvider &in) {
     fuzz::SampleSource::from(in).fill(raw.data(), rawN);
     const std::vector<uint16_t> rawBefore = raw.snapshot();
     const AcquisitionSettings acqBefore = *acq;
+    const VectorUnit unit = fuzz::vectorUnit(in);
+    const VectorUnitCap cap(unit);
 
     const uint16_t result = sdChannelDataBuffer(acq.data(), mode, expanded.data(), raw.data());
     FUZZ_CHECK(raw.guardsIntact() && expanded.guardsIntact() && acq.guardsIntact());
@@ -80,6 +105,8 @@ void callChannelDataBuffer(FuzzedDataProvider &in) {
         FUZZ_CHECK(result == timeBase);
         checkExpansion(timeBase <= 3 ? mode : 2, expanded.data(), outN, raw.data());
     }
+    checkOnWidest(unit, expanded.data(), outN,
+                  [&](uint16_t *wide) { sdChannelDataBuffer(acq.data(), mode, wide, raw.data()); });
 
     // The same record expanded in place: one buffer long enough for both.
     if (!in.ConsumeBool()) return;
@@ -101,12 +128,16 @@ void callInterpolateRecord(FuzzedDataProvider &in) {
     Guarded<uint16_t> raw(k10K), expanded(outN);
     fuzz::SampleSource::from(in).fill(raw.data(), k10K);
     const std::vector<uint16_t> rawBefore = raw.snapshot();
+    const VectorUnit unit = fuzz::vectorUnit(in);
 
     FUZZ_CHECK(sdk::processing::InterpolateRecord(mode, ratio, expanded.data(), raw.data(),
-                                                  acq.data()) == 1);
+                                                  acq.data(), unit) == 1);
     FUZZ_CHECK(raw.guardsIntact() && expanded.guardsIntact() && acq.guardsIntact());
     FUZZ_CHECK(raw.equals(rawBefore));
     checkExpansion(mode, expanded.data(), outN, raw.data());
+    checkOnWidest(unit, expanded.data(), outN, [&](uint16_t *wide) {
+        sdk::processing::InterpolateRecord(mode, ratio, wide, raw.data(), acq.data());
+    });
 }
 
 void callChannelInGND(FuzzedDataProvider &in) {
@@ -127,14 +158,17 @@ void callGetDisplayData(FuzzedDataProvider &in) {
     Guarded<uint16_t> record(n), display(SDK_DISPLAY_LENGTH);
     fuzz::SampleSource::from(in).fill(record.data(), n);
     const std::vector<uint16_t> before = record.snapshot();
+    const VectorUnit unit = fuzz::vectorUnit(in);
+    const VectorUnitCap cap(unit);
 
     FUZZ_CHECK(sdGetDisplayData(acq.data(), display.data(), record.data()) == 1);
     FUZZ_CHECK(record.guardsIntact() && display.guardsIntact() && acq.guardsIntact());
     FUZZ_CHECK(record.equals(before));
-    const auto extremes = std::minmax_element(before.begin(), before.end());
-    const uint16_t lo = *extremes.first, hi = *extremes.second;
-    FUZZ_CHECK(std::all_of(display.data(), display.data() + SDK_DISPLAY_LENGTH,
-                           [=](uint16_t v) { return v >= lo && v <= hi; }));
+    const auto codes = fuzz::valueRange<uint16_t>(before.data(), n);
+    const auto shown = fuzz::valueRange<uint16_t>(display.data(), SDK_DISPLAY_LENGTH);
+    FUZZ_CHECK(shown.first >= codes.first && shown.second <= codes.second);
+    checkOnWidest(unit, display.data(), SDK_DISPLAY_LENGTH,
+                  [&](uint16_t *wide) { sdGetDisplayData(acq.data(), wide, record.data()); });
 }
 
 int preTriggerCount(uint16_t percent) {
@@ -150,13 +184,15 @@ bool qualifies(const std::vector<uint16_t> &r, int i, uint16_t level, bool risin
 // The window of 10240 entries cut at trigger index t with p entries before it;
 // entries without a source in the record are 0.
 bool isWindow(const uint16_t *record, const std::vector<uint16_t> &before, long t, long p) {
-    for (long m = 0; m < static_cast<long>(k10K); ++m) {
-        const long source = t - p + m;
-        const uint16_t expected =
-            source >= 0 && source < static_cast<long>(k32K) ? before[source] : 0;
-        if (record[m] != expected) return false;
-    }
-    return std::equal(before.begin() + k10K, before.end(), record + k10K);
+    const long window = static_cast<long>(k10K), length = static_cast<long>(k32K);
+    // Window entry m comes from record entry t - p + m.
+    const long start = t - p;
+    const long lead = std::clamp(-start, 0L, window);
+    const long end = std::clamp(length - start, lead, window);
+    const bool zeros = fuzz::valueRange<uint16_t>(record, lead).second == 0 &&
+                       fuzz::valueRange<uint16_t>(record + end, window - end).second == 0;
+    return zeros && std::equal(record + lead, record + end, before.begin() + (start + lead)) &&
+           std::equal(before.begin() + k10K, before.end(), record + k10K);
 }
 
 void callSoftFindTriggerPoint(FuzzedDataProvider &in) {
@@ -165,6 +201,7 @@ void callSoftFindTriggerPoint(FuzzedDataProvider &in) {
     const std::vector<uint16_t> before = record.snapshot();
     const uint16_t percent = fuzz::field(in, 100);
     const uint16_t level = fuzz::field(in, 255), slope = fuzz::field(in, 1);
+    const VectorUnitCap cap(fuzz::vectorUnit(in));
 
     const uint16_t found = sdSoftFindTriggerPoint(percent, in.ConsumeIntegral<uint16_t>(), level,
                                                   slope, record.data());

@@ -38,8 +38,12 @@ struct Bounds {
     }
 };
 
-std::vector<SdkSurfaceOp> opsOf(const SdkSurface *surface) {
-    std::vector<SdkSurfaceOp> ops(sdkSurfaceOpCount(surface));
+// The recorder's operations, in storage kept from call to call: a grid's
+// 228 operations are a block large enough that the allocator would map and
+// unmap it each time.
+const std::vector<SdkSurfaceOp> &opsOf(const SdkSurface *surface) {
+    static std::vector<SdkSurfaceOp> ops;
+    ops.resize(sdkSurfaceOpCount(surface));
     for (size_t i = 0; i < ops.size(); ++i)
         sdkSurfaceGetOp(surface, i, &ops[i]);
     return ops;
@@ -139,7 +143,7 @@ void drawAndCheck(Target &t, const PanelRect &panel, size_t maxOps, size_t exact
     FUZZ_CHECK(sdkSurfaceSelectedObject(t.surface) == selectedBefore);
     if (!t.recorder) return;
     FUZZ_CHECK(sdkSurfaceOpsLost(t.surface) == 0);
-    const std::vector<SdkSurfaceOp> ops = opsOf(t.surface);
+    const std::vector<SdkSurfaceOp> &ops = opsOf(t.surface);
     FUZZ_CHECK(ops.size() <= maxOps);
     if (exactOps != 0) FUZZ_CHECK(ops.size() == exactOps);
     checkObjectDiscipline(ops, selectedBefore);

@@ -84,23 +84,27 @@ void read(FuzzedDataProvider &in, uint32_t dev) {
     Guarded<OffsetSettings> offsets;
     fuzz::fillRecord(in, *offsets);
     const size_t n = acq->RecordLength == 0 ? SDK_RECORD_10K : SDK_RECORD_32K;
-    Guarded<uint16_t> ch1(n), ch2(n);
-    std::fill(ch1.data(), ch1.data() + n, 0xDEAD);
-    std::fill(ch2.data(), ch2.data() + n, 0xDEAD);
+    // The channel buffers of each length are kept from read to read: a fresh
+    // pair cost more in clearing and first touches than the read's checks.
+    static Guarded<uint16_t> buffers[2][2] = {
+        {Guarded<uint16_t>(SDK_RECORD_10K), Guarded<uint16_t>(SDK_RECORD_10K)},
+        {Guarded<uint16_t>(SDK_RECORD_32K), Guarded<uint16_t>(SDK_RECORD_32K)}};
+    Guarded<uint16_t> &ch1 = buffers[n == SDK_RECORD_32K][0],
+                      &ch2 = buffers[n == SDK_RECORD_32K][1];
+    static const std::vector<uint16_t> untouched(SDK_RECORD_32K, 0xDEAD);
+    std::memcpy(ch1.data(), untouched.data(), n * sizeof(uint16_t));
+    std::memcpy(ch2.data(), untouched.data(), n * sizeof(uint16_t));
     const uint16_t result = drvReadData(
         dev, ch1.data(), ch2.data(), acq.data(), offsets.data(), in.ConsumeIntegral<uint32_t>(),
         in.ConsumeIntegral<uint32_t>(), in.ConsumeIntegral<uint32_t>());
     FUZZ_CHECK(ch1.guardsIntact() && ch2.guardsIntact() && acq.guardsIntact() &&
                offsets.guardsIntact());
     for (const Guarded<uint16_t> *ch : {&ch1, &ch2}) {
-        const uint16_t *samples = ch->data();
         if (result == 0) {
-            FUZZ_CHECK(std::all_of(samples, samples + n, [](uint16_t v) { return v == 0xDEAD; }));
+            FUZZ_CHECK(std::equal(ch->data(), ch->data() + n, untouched.begin()));
         } else {
-            FUZZ_CHECK(std::all_of(samples + 1, samples + n, [](uint16_t v) {
-                const int code = static_cast<int16_t>(v);
-                return code >= -256 && code <= 511;
-            }));
+            const auto range = fuzz::valueRange<int16_t>(ch->data() + 1, n - 1);
+            FUZZ_CHECK(range.first >= -256 && range.second <= 511);
         }
     }
 }

@@ -1,18 +1,34 @@
 // What every fuzz target shares: buffers with guard regions, invariant checks
-// that abort (libFuzzer then keeps the input), and a reader of the input.
+// that abort (libFuzzer then keeps the input), and a reader of the input. The
+// targets build with libFuzzer (fuzz preset) and without it, replaying the
+// corpora through fuzz/replay_main.cpp (the tests, natively and on Windows).
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sanitizer/asan_interface.h>
 
+// The guards are poisoned where ASan runs (the libFuzzer and the native
+// replay builds); elsewhere, as in the Windows replay build, their pattern is
+// checked after each call.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -42,9 +58,10 @@ template <typename T> class Guarded {
     explicit Guarded(size_t count = 1)
         : count_(count), bytes_(2 * kGuardBytes + count * sizeof(T)),
           storage_(new unsigned char[bytes_]) {
-        std::memset(storage_.get(), kPattern, bytes_);
-        for (size_t i = 0; i < count_; ++i)
-            new (storage_.get() + kGuardBytes + i * sizeof(T)) T();
+        // Guards of the pattern around value-initialised (all-zero) objects.
+        std::memset(storage_.get(), kPattern, kGuardBytes);
+        std::memset(storage_.get() + kGuardBytes, 0, count * sizeof(T));
+        std::memset(storage_.get() + kGuardBytes + count * sizeof(T), kPattern, kGuardBytes);
         poison(true);
     }
     ~Guarded() { poison(false); }
@@ -57,7 +74,9 @@ template <typename T> class Guarded {
     T &operator[](size_t i) { return data()[i]; }
     const T &operator[](size_t i) const { return data()[i]; }
     T *operator->() { return data(); }
+    const T *operator->() const { return data(); }
     T &operator*() { return *data(); }
+    const T &operator*() const { return *data(); }
 
     std::vector<T> snapshot() const { return std::vector<T>(data(), data() + count_); }
     bool equals(const std::vector<T> &other) const {
@@ -107,6 +126,28 @@ inline uint16_t field(FuzzedDataProvider &in, uint16_t usualLimit) {
                             : in.ConsumeIntegral<uint16_t>();
 }
 
+// Extends out[0..filled-1], a whole number of periods, to out[0..count-1].
+template <typename T> void repeatPrefix(T *out, size_t filled, size_t count) {
+    if (filled == 0) return;
+    while (filled < count) {
+        const size_t block = std::min(filled, count - filled);
+        std::memcpy(out + filled, out, block * sizeof(T));
+        filled += block;
+    }
+}
+
+// The least and the greatest of n entries taken as T: a reduction the
+// compiler vectorises, for checks on whole records.
+template <typename T> std::pair<T, T> valueRange(const uint16_t *entries, size_t n) {
+    T lo = std::numeric_limits<T>::max(), hi = std::numeric_limits<T>::min();
+    for (size_t i = 0; i < n; ++i) {
+        const T v = static_cast<T>(entries[i]);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return {lo, hi};
+}
+
 // How a buffer of samples is filled: a few shapes a driver or an application
 // delivers, and raw input bytes for everything else.
 enum class Shape : uint8_t { Constant, Ramp, Square, Bytes, AnyWord, Count };
@@ -149,9 +190,26 @@ struct SampleSource {
         }
     }
 
+    // Entries repeat with the shape's period, so one period is worked out and
+    // then copied out in doubling blocks.
     void fill(uint16_t *out, size_t count) const {
-        for (size_t i = 0; i < count; ++i)
+        const size_t first = std::min(count, repeat());
+        for (size_t i = 0; i < first; ++i)
             out[i] = at(i);
+        repeatPrefix(out, first, count);
+    }
+
+  private:
+    size_t repeat() const {
+        switch (shape) {
+        case Shape::Constant:
+            return 1;
+        case Shape::Ramp:
+        case Shape::Square:
+            return period;
+        default:
+            return words.size();
+        }
     }
 };
 

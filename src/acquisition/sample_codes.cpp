@@ -1,4 +1,5 @@
-// Clamping driver values to sample codes, chosen at run time by vector width.
+// Clamping driver values to sample codes, on the vector unit the CPU probe
+// names.
 //
 // Every frame passes through here, so the loop is written for the vector
 // units: branch-free signed min/max, in fixed-length blocks that the compiler
@@ -8,12 +9,6 @@
 #include "acquisition/sample_codes.h"
 
 #include <algorithm>
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define SDK_CLAMP_HAS_AVX2 1
-#else
-#define SDK_CLAMP_HAS_AVX2 0
-#endif
 
 namespace sdk::acquisition {
 namespace {
@@ -42,49 +37,27 @@ inline __attribute__((always_inline)) void clampBlocks(uint16_t *codes, size_t c
 
 void clampBaseline(uint16_t *codes, size_t count) { clampBlocks(codes, count); }
 
-#if SDK_CLAMP_HAS_AVX2
+#if SDK_X86_VECTOR_UNITS
 __attribute__((target("avx2"))) void clampAvx2(uint16_t *codes, size_t count) {
     clampBlocks(codes, count);
-}
-
-// Asked on each call rather than cached, so the library keeps no state of its
-// own for it; libgcc reads its CPU model once, including whether the system
-// saves the AVX registers.
-bool cpuRunsAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
 }
 #endif
 
 } // namespace
 
-bool clampKernelAvailable(ClampKernel kernel) {
-    switch (kernel) {
-    case ClampKernel::Baseline:
-        return true;
-    case ClampKernel::Avx2:
-#if SDK_CLAMP_HAS_AVX2
-        return cpuRunsAvx2();
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-void clampToSampleCodes(uint16_t *codes, size_t count, ClampKernel kernel) {
-#if SDK_CLAMP_HAS_AVX2
-    if (kernel == ClampKernel::Avx2 && cpuRunsAvx2()) {
+void clampToSampleCodes(uint16_t *codes, size_t count, platform::VectorUnit unit) {
+#if SDK_X86_VECTOR_UNITS
+    if (unit != platform::VectorUnit::Baseline) {
         clampAvx2(codes, count);
         return;
     }
 #endif
-    (void)kernel;
+    (void)unit;
     clampBaseline(codes, count);
 }
 
 void clampToSampleCodes(uint16_t *codes, size_t count) {
-    clampToSampleCodes(codes, count, ClampKernel::Avx2);
+    clampToSampleCodes(codes, count, platform::widestVectorUnit());
 }
 
 } // namespace sdk::acquisition

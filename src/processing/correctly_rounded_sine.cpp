@@ -87,7 +87,7 @@ bool accurateSine(double x, double &out) {
 }
 
 int correctlyRoundedSines(const double *x, double *out, int n, VectorUnit unit) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if (unit != VectorUnit::Baseline) return correctlyRoundedSinesAvx2(x, out, n);
 #else
     (void)unit;

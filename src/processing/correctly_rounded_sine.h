@@ -25,9 +25,12 @@
 // result rounded (the hardest doubles for the sine need about 2^-118).
 #pragma once
 
-#include "processing/vector_unit.h"
+#include "platform/cpu_features.h"
 
 namespace sdk::processing {
+
+using platform::VectorUnit;
+using platform::vectorUnitAvailable;
 
 // Largest |x| the sine takes (above 11 pi, the table's largest argument);
 // beyond it, and for NaN and infinities, the result is NaN.

@@ -5,7 +5,7 @@
 
 namespace sdk::processing {
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 int correctlyRoundedSinesAvx2(const double *x, double *out, int n) {
     return sinesByLanes<Lanes4>(x, out, n);
 }

@@ -3,12 +3,12 @@
 // largest code in the order in which they first occur. The record is scanned
 // in place, a column at a time in vector registers; nothing is copied or
 // allocated.
+#include "platform/cpu_features.h"
 #include "processing/processing.h"
-#include "processing/vector_unit.h"
 
 #include <algorithm>
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 #include <immintrin.h>
 #endif
 
@@ -81,7 +81,7 @@ template <int E> void reduceColumnsPlain(const uint16_t *window, uint16_t *displ
     }
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 // The vector loads that cover a column of E entries, W at a time: whole
 // vectors from 0, and one more ending at the column's end when E is not a
 // multiple of W. The overlap does no harm: the extremes are the same, and the
@@ -187,7 +187,7 @@ __attribute__((target("avx2"))) void reduceColumnsAvx2(const uint16_t *window, u
 #endif
 
 template <int E> void reduceColumns(const uint16_t *window, uint16_t *display, VectorUnit unit) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if (unit != VectorUnit::Baseline)
         reduceColumnsAvx2<E>(window, display);
     else

@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 #include <immintrin.h>
 #endif
 
@@ -64,7 +64,7 @@ inline __attribute__((always_inline)) void writeRampPlain(uint16_t *first, int c
         first[n] = rampEntry(v, static_cast<double>(j0 + dj * n), g);
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 // The same, 8 entries a step; the last step ends at the last entry and
 // writes again the entries it shares with the step before, with the same
 // values. Each lane's j is the integer j0 + dj * n, exact in double, and its
@@ -175,7 +175,7 @@ inline __attribute__((always_inline)) void writeRamp(uint16_t *first, int count,
         if (count == 2) first[1] = rampEntry(v, static_cast<double>(j0 + dj), g);
         return;
     }
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if constexpr (kUnit == VectorUnit::Avx512) {
         writeRampAvx512(first, count, j0, dj, v, g);
         return;
@@ -223,7 +223,7 @@ struct Stretch {
     long begin, end;
 };
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 // Four consecutive two-entry segments at once, lane l for segment i + l: the
 // same start, slope and entries as one by one (the starts are below 2^31, so
 // the 32-bit truncation is the rule's), then each pair stored in the order of
@@ -312,7 +312,7 @@ inline __attribute__((always_inline)) Stretch afterTrigger(const ExpansionGeomet
     uint16_t v = raw[g.p];
     long end = g.q;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
         if constexpr (kUnit != VectorUnit::Baseline) {
             if (length == 2 && static_cast<double>(i + 3) < segments &&
                 g.p + i + 4 <= kRawLength - 1) {
@@ -360,7 +360,7 @@ inline __attribute__((always_inline)) Stretch beforeTrigger(const ExpansionGeome
     uint16_t v = raw[g.p];
     long begin = g.q + 1;
     for (long i = 0; static_cast<double>(i) < segments; ++i) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
         if constexpr (kUnit != VectorUnit::Baseline) {
             if (length == 2 && static_cast<double>(i + 3) < segments && g.p - i - 4 >= 0) {
                 const long first = g.q - static_cast<long>(static_cast<double>(i) * ratio);
@@ -416,7 +416,7 @@ void expandBaseline(const ExpansionGeometry &g, double ratio, const uint16_t *ra
     expand<VectorUnit::Baseline>(g, ratio, raw, work);
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 __attribute__((target("avx2"))) void expandAvx2(const ExpansionGeometry &g, double ratio,
                                                 const uint16_t *raw, const WorkWindow &work) {
     expand<VectorUnit::Avx2>(g, ratio, raw, work);
@@ -432,7 +432,7 @@ __attribute__((target("avx512f"))) void expandAvx512(const ExpansionGeometry &g,
 
 void expandLinear(const ExpansionGeometry &g, double ratio, const uint16_t *raw,
                   const WorkWindow &work, VectorUnit unit) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if (unit == VectorUnit::Avx512) {
         expandAvx512(g, ratio, raw, work);
         return;

@@ -10,10 +10,10 @@
 // uses it (at ratio 3320 the columns in use take 560 KB). Each sum runs tap by
 // tap in the order t = -10 .. 10 from 0, one double accumulator per entry, as
 // the rule reads; the vectors run across neighbouring entries.
+#include "platform/cpu_features.h"
 #include "processing/expansion_layout.h"
-#include "processing/vector_unit.h"
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 #include <immintrin.h>
 #endif
 
@@ -51,7 +51,7 @@ inline void sumColumnsScalar(uint16_t *out, const double *taps, Coefficients c, 
     }
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 // Eight int32 lanes to their low 16 bits (two's complement wrap), in order.
 inline __m128i low16(__m128i lo, __m128i hi) {
     lo = _mm_srai_epi32(_mm_slli_epi32(lo, 16), 16);
@@ -139,7 +139,7 @@ inline __attribute__((always_inline)) void fillChunk(const GapChunk &chunk, Coef
 }
 
 void fillChunkBaseline(const GapChunk &chunk, Coefficients c, const WorkWindow &work) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     fillChunk<2 * kBaselineVectors>(chunk, c, work, sumBlockBaseline<kBaselineVectors>);
 #else
     fillChunk<1>(chunk, c, work, [](uint16_t *out, const double *taps, Coefficients k, int u0) {
@@ -148,7 +148,7 @@ void fillChunkBaseline(const GapChunk &chunk, Coefficients c, const WorkWindow &
 #endif
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 __attribute__((target("avx2"))) void fillChunkAvx2(const GapChunk &chunk, Coefficients c,
                                                    const WorkWindow &work) {
     fillChunk<4 * kAvx2Vectors>(chunk, c, work, sumBlockAvx2<kAvx2Vectors>);
@@ -156,7 +156,7 @@ __attribute__((target("avx2"))) void fillChunkAvx2(const GapChunk &chunk, Coeffi
 #endif
 
 void fillChunk(const GapChunk &chunk, Coefficients c, const WorkWindow &work, VectorUnit unit) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if (unit != VectorUnit::Baseline) {
         fillChunkAvx2(chunk, c, work);
         return;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "processing/processing.h"
-#include "processing/vector_unit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,9 +23,14 @@
 #pragma once
 
 #include "SDKVESKDLL.h"
-#include "processing/vector_unit.h"
+#include "platform/cpu_features.h"
 
 namespace sdk::processing {
+
+// The routines below dispatch through the CPU probe of the platform layer.
+using platform::VectorUnit;
+using platform::vectorUnitAvailable;
+using platform::widestVectorUnit;
 
 constexpr int kRawLength = SDK_RECORD_10K;
 constexpr int kLongRecord = SDK_RECORD_32K;

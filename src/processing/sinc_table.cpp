@@ -22,7 +22,7 @@ void buildSincColumns(double ratio) {
     int end = 1;
     while (static_cast<double>(end) < ratio && end < kSincColumns)
         ++end;
-    const VectorUnit unit = widestVectorUnit();
+    const VectorUnit unit = platform::widestVectorUnit();
     for (int u0 = 1; u0 < end; u0 += kColumnBlock) {
         const int count = std::min(kColumnBlock, end - u0);
         double d[kColumnBlock];

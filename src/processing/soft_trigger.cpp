@@ -4,14 +4,14 @@
 // The search tests a vector of candidates at a time and stops at the first
 // vector that holds a crossing, at its first one.
 #include "SDKVESKDLL.h"
+#include "platform/cpu_features.h"
 #include "processing/processing.h"
-#include "processing/vector_unit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 #include <immintrin.h>
 #endif
 
@@ -50,7 +50,7 @@ int findCrossingPlain(const uint16_t *record, int first, int end, uint16_t level
     return -1;
 }
 
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
 // The codes of the band, lo .. hi, without wrapping past 0 or 65535.
 struct Band {
     uint16_t lo, hi;
@@ -123,7 +123,7 @@ __attribute__((target("avx2"))) int findCrossingAvx2(const uint16_t *record, int
 // neighbours 40 entries away lie strictly on the two sides of it, or -1.
 int findCrossing(const uint16_t *record, int first, int end, uint16_t level, bool rising,
                  VectorUnit unit) {
-#if SDK_PROCESSING_X86
+#if SDK_X86_VECTOR_UNITS
     if (unit != VectorUnit::Baseline) return findCrossingAvx2(record, first, end, level, rising);
     return findCrossingSse2(record, first, end, level, rising);
 #else

@@ -76,14 +76,14 @@ TEST_F(ReadAndClampTest, MatchesThePlainClampOnEveryValue) {
 // Each kernel the CPU runs, at lengths around its block and from every start
 // within a vector, must clamp exactly the entries it is given.
 TEST(ClampKernels, MatchThePlainClampAtEveryLengthAndAlignment) {
-    using sdk::acquisition::ClampKernel;
+    using sdk::platform::VectorUnit;
     struct Kernel {
         const char *name;
-        ClampKernel kernel;
-    } kernels[] = {{"baseline", ClampKernel::Baseline}, {"avx2", ClampKernel::Avx2}};
+        VectorUnit kernel;
+    } kernels[] = {{"baseline", VectorUnit::Baseline}, {"avx2", VectorUnit::Avx2}};
     const size_t lengths[] = {0, 1, 15, 16, 17, 31, 33, 65535};
     for (const Kernel &k : kernels) {
-        if (!sdk::acquisition::clampKernelAvailable(k.kernel)) {
+        if (!sdk::platform::vectorUnitAvailable(k.kernel)) {
             std::printf("clamp kernel %s: not available here\n", k.name);
             continue;
         }
