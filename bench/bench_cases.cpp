@@ -15,6 +15,7 @@
 #include "processing/processing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -163,6 +164,18 @@ void addCopyAndTable(std::vector<Case> &cases) {
     auto table = std::make_shared<std::vector<double>>(21 * 5000, 0.0);
     cases.push_back({"sinc_table_3320/reference", tableLabel, coefficients, [table] {
                          reference::buildSincTable(table->data(), 3320.0);
+                         escape(table->data());
+                     }});
+    // The same rebuild with the C runtime's sine, as the library made it before
+    // it had a correctly rounded sine of its own.
+    cases.push_back({"sinc_table_3320/libm", tableLabel, coefficients, [table] {
+                         for (int u = 1; u < 3320; ++u) {
+                             const double d = u / 3320.0;
+                             for (int t = -10; t <= 10; ++t) {
+                                 const double x = 3.141592653589793 * (d - t);
+                                 (*table)[(t + 10) * 5000 + u] = std::sin(x) / x;
+                             }
+                         }
                          escape(table->data());
                      }});
 }

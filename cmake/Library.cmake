@@ -20,6 +20,8 @@ set(SDK_CORE_SOURCES
     src/acquisition/sample_codes.cpp
 
     src/processing/channel_expansion.cpp
+    src/processing/correctly_rounded_sine.cpp
+    src/processing/correctly_rounded_sine_avx2.cpp
     src/processing/display_decimation.cpp
     src/processing/expand_linear.cpp
     src/processing/expand_sinc.cpp
@@ -45,6 +47,12 @@ set(SDK_CORE_SOURCES
 # shipped and the shared test library, one that tests can cap in sdk_core_static.
 set(SDK_PLATFORM_SOURCES src/platform/cpu_features.cpp src/platform/raster_canvas.cpp)
 set(SDK_VECTOR_UNIT_SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/vector_unit_system.cpp)
+# The sine's four-lane fast path; called only where the CPU runs AVX2. No FMA:
+# its results must be the baseline's bits.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/processing/correctly_rounded_sine_avx2.cpp
+                                PROPERTIES COMPILE_OPTIONS -mavx2)
+endif()
 if(WIN32)
     list(APPEND SDK_PLATFORM_SOURCES src/platform/gdi_win32.cpp)
 else()
@@ -176,4 +184,6 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     target_include_directories(sdk_reference PUBLIC ${CMAKE_SOURCE_DIR}/tests/reference
                                                     ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(sdk_reference PRIVATE sdk_flags sdk_sanitize)
+    # The rules' sine is the correctly rounded one of the core.
+    target_link_libraries(sdk_reference PUBLIC sdk_core_static)
 endif()

@@ -8,13 +8,14 @@
 #               lib/cmake/SDKVESKDLL/ and lib/pkgconfig/sdkveskdll.pc;
 #               on Windows the import library and the module definition
 #   bin/        the demo; on Windows SDKVESKDLL.dll and the simulated DSOVESKUSB.dll
-#   share/SDKVESKDLL/   the examples' sources, the Python module
+#   share/SDKVESKDLL/   the examples' sources
+#   the Python package where the prefix's Python looks (PythonInstall.cmake)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # ------------------------------------------------------------------ version
-# The public header's version macros, the Python module's __version__ and
-# project(VERSION) are one version.
+# The public header's version macros, the Python package's __version__ (which
+# pyproject.toml reads) and project(VERSION) are one version.
 file(STRINGS ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h sdk_version_lines
      REGEX "^#define SDKVESKDLL_VERSION_(MAJOR|MINOR|PATCH|STRING) ")
 set(sdk_header_version_parts)
@@ -34,6 +35,14 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/python/sdkveskdll/__init__.py sdk_python_versio
 if(NOT sdk_python_version STREQUAL "__version__ = \"${PROJECT_VERSION}\"")
     message(FATAL_ERROR "python/sdkveskdll/__init__.py: ${sdk_python_version}, "
                         "project(VERSION) says ${PROJECT_VERSION}")
+endif()
+# pip takes the package's version from __version__; a second literal in
+# pyproject.toml would go unchecked.
+file(STRINGS ${CMAKE_SOURCE_DIR}/python/pyproject.toml sdk_pyproject_version
+     REGEX "^version *= *\"")
+if(sdk_pyproject_version)
+    message(FATAL_ERROR "python/pyproject.toml: ${sdk_pyproject_version}: the version is "
+                        "__version__ of python/sdkveskdll/__init__.py (dynamic)")
 endif()
 
 # The Windows version resource. It sits in an object library of its own: the
@@ -107,9 +116,27 @@ endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
         PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/sdkveskdll
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/python3/site-packages
-        PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+# The Python package: where the prefix's Python looks (cmake/PythonInstall.cmake
+# decides at install time, for the prefix given then), or SDK_PYTHON_INSTALL_DIR.
+set(SDK_PYTHON_INSTALL_DIR "" CACHE STRING
+    "Folder of the Python package, relative to the prefix (empty: ask Python at install time)")
+find_package(Python3 COMPONENTS Interpreter)
+if(WIN32)
+    set(sdk_python_default Lib/site-packages)
+    set(sdk_python_library_dir ${CMAKE_INSTALL_BINDIR})
+else()
+    set(sdk_python_default lib/python3/dist-packages)
+    set(sdk_python_library_dir ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(CODE "
+    set(SDK_PYTHON_SOURCE \"${CMAKE_SOURCE_DIR}/python/sdkveskdll\")
+    set(SDK_PYTHON_DIR \"${SDK_PYTHON_INSTALL_DIR}\")
+    set(SDK_PYTHON_DEFAULT_DIR \"${sdk_python_default}\")
+    set(SDK_PYTHON \"${Python3_EXECUTABLE}\")
+    set(SDK_PYTHON_CROSS \"${CMAKE_CROSSCOMPILING}\")
+    set(SDK_PYTHON_LIBRARY_DIR \"${sdk_python_library_dir}\")
+    set(SDK_PYTHON_STAGE \"${CMAKE_BINARY_DIR}/packaging/python\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/PythonInstall.cmake)
 
 # ------------------------------------------------------------ CMake package
 # find_package(SDKVESKDLL) gives SDKVESKDLL::SDKVESKDLL and, when the simulated
@@ -210,6 +237,9 @@ if(TARGET SDKVESKDLL_units)
             RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    if(WIN32)
+        install(FILES ${SDK_UNITS_MSVC_IMPORT_LIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    endif()
     if(WIN32)
         set(sdk_units_location
             "IMPORTED_LOCATION \"\${_sdk_units_prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:SDKVESKDLL_units>\"
@@ -351,6 +381,7 @@ if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
 endif()
 ]=])
     set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
+        lib/SDKVESKDLL_units.lib
         lib/SDKVESKDLL.def
         include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
     if(SDK_SIMULATOR_TARGET)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The road of one capture in Python, through the sdkveskdll module: find the
-instrument, autoset, capture, print a few samples and the settings, draw the
-screen to a PNG.
+instrument, autoset, capture, print a few samples, the settings and each
+channel's frequency and peak-to-peak voltage, draw the screen to a PNG.
 
     python3 capture.py [OUTPUT.png]
 
@@ -28,20 +28,30 @@ def main(argv):
     except sdkveskdll.DeviceNotFound as e:
         print("capture.py: %s" % e, file=sys.stderr)
         return 1
+    with scope:
+        return run(scope, output)
 
+
+def run(scope, output):
     choice = scope.autoset()
     seconds, rate = scope.sampling()
     print("autoset: ranges %d and %d, time base %d (%g s/div, %g MS/s)"
           % (choice.Ch1Voltage, choice.Ch2Voltage, scope.acquisition.TimeBase, seconds, rate))
 
     capture = scope.capture(timeout=30)
-    middle = int(scope.acquisition.TriggerPosition * 102.4)
+    middle = sdkveskdll.units.trigger_index(capture.acquisition)
     print("%d samples per channel; around the trigger at %d:" % (len(capture), middle))
     for i in range(middle - 3, middle + 4):
         print("  %5d  ch1 %3d  ch2 %3d" % (i, capture.ch1[i], capture.ch2[i]))
+    volts = {number: capture.volts(number) for number in (1, 2)}
+    seconds = capture.seconds()
+    print("entries from %.6g s to %.6g s of the trigger" % (seconds[0], seconds[-1]))
     for number in (1, 2):
         record = capture.channel(number)
-        print("ch%d spans codes %d to %d" % (number, min(record), max(record)))
+        measured = capture.measure(number)
+        print("ch%d spans codes %d to %d, %.4g V to %.4g V; %.6g Hz, %.4g Vpp"
+              % (number, min(record), max(record), min(volts[number]), max(volts[number]),
+                 measured.Frequency, measured.PeakToPeak))
 
     if os.name != "nt":
         scope.draw_png(output, capture)

@@ -67,9 +67,10 @@
  * the 32-bit DLL and the 32-bit `DSOVESKUSB.dll`, a 64-bit process the 64-bit
  * pair. Mixed, Windows refuses the DLL: `LoadLibrary` fails with error 193
  * (`ERROR_BAD_EXE_FORMAT`, `"%1 is not a valid Win32 application"`), a program
- * that imports it does not start (0xC000007B), and the MinGW linker skips the
- * other bitness's `libSDKVESKDLL.dll.a` "as incompatible" and then finds no
- * `sd...` symbol. Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
+ * that imports it does not start (0xC000007B), and the linker finds no `sd...`
+ * symbol (the 64-bit MinGW linker first skips the 32-bit `libSDKVESKDLL.dll.a`
+ * "as incompatible"; the 32-bit one reports `sdSearchDevice@4` and the like
+ * undefined). Link with `libSDKVESKDLL.dll.a` (MinGW) or `SDKVESKDLL.lib`
  * (Microsoft's toolchain) from the same zip as the DLL.
  */
 #if defined(_WIN32) && !defined(_WIN64)
@@ -613,6 +614,14 @@ SDK_EXPORT uint16_t SDK_CALL sdGetScrollData(uint32_t dev, AcquisitionSettings *
  *         used, not a success flag.
  *
  * Sleeps 50 ms first at time bases 0..7.
+ * @par Same bits everywhere
+ * The expanded record is the same bits on every platform, build (Linux,
+ * 32- and 64-bit Windows) and CPU. Every step is IEEE double arithmetic
+ * rounded as written (SSE2, never the x87, no fused multiply-add), and the
+ * sin(x)/x coefficients use the library's own sine, correctly rounded to the
+ * nearest double, instead of the C runtime's, whose last bit differs between
+ * runtimes and CPUs and can move a sum lying close to an integer to the
+ * neighbouring code.
  * @par Threads
  * Any, each call with records of its own. The sin(x)/x coefficient table is
  * shared: a call holds a lock while it checks, rebuilds and uses it, so calls

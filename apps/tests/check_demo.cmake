@@ -175,5 +175,27 @@ if(NOT DEMO MATCHES "\\.exe$")
         if(NOT result EQUAL 1 OR NOT out MATCHES "locked/screen.png: Permission denied")
             message(FATAL_ERROR "a locked folder (${result}):\n${out}")
         endif()
+    else()
+        # Root writes everywhere: the demo runs as nobody in a folder of root's.
+        file(MAKE_DIRECTORY ${WORK_DIR}/locked)
+        execute_process(COMMAND setpriv --reuid=65534 --regid=65534 --clear-groups
+                                ${DEMO} --instant --output locked/screen.png
+                        WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result
+                        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT result EQUAL 1 OR NOT err MATCHES "locked/screen.png: Permission denied")
+            message(FATAL_ERROR "a folder nobody may write into (${result}):\n${out}${err}")
+        endif()
+        # A full disk: a file system of one 4 KiB page, too small for the picture.
+        file(MAKE_DIRECTORY ${WORK_DIR}/full)
+        execute_process(COMMAND mount -t tmpfs -o size=4k tmpfs ${WORK_DIR}/full
+                        RESULT_VARIABLE mounted)
+        if(NOT mounted EQUAL 0)
+            message(FATAL_ERROR "could not mount a small tmpfs for the disk-full case")
+        endif()
+        run_demo(result out --instant --output full/screen.png)
+        execute_process(COMMAND umount ${WORK_DIR}/full)
+        if(NOT result EQUAL 1 OR NOT out MATCHES "full/screen.png: No space left on device")
+            message(FATAL_ERROR "a full disk (${result}):\n${out}")
+        endif()
     endif()
 endif()

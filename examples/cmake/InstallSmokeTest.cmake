@@ -79,7 +79,14 @@ if(NOT run_output MATCHES "channel 1: frequency")
 endif()
 
 # Python, on the installed module and library.
-set(ENV{PYTHONPATH} ${prefix}/${LIBDIR}/python3/site-packages)
+# The package's folder depends on the interpreter (lib/python3/dist-packages,
+# lib/python3.X/site-packages).
+file(GLOB python_package LIST_DIRECTORIES true ${prefix}/lib*/python3*/*-packages/sdkveskdll)
+if(NOT python_package)
+    message(FATAL_ERROR "the Python package is not installed")
+endif()
+get_filename_component(python_dir "${python_package}" DIRECTORY)
+set(ENV{PYTHONPATH} ${python_dir})
 unset(ENV{SDKVESKDLL_LIBRARY})
 run("python example" ${PYTHON} ${EXAMPLES_DIR}/capture.py ${WORK_DIR}/python.png)
 if(NOT run_output MATCHES "sdkveskdll from ${prefix}")

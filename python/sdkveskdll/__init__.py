@@ -1,21 +1,26 @@
-"""Python bindings of the oscilloscope SDK (SDKVESKDLL), standard library only.
+"""Python bindings of the oscilloscope SDK (SDKVESKDLL) through ctypes; numpy
+arrays when numpy is importable, the standard library's array otherwise.
 
     from sdkveskdll import Scope
-    scope = Scope.open()              # device 0
-    scope.autoset()                   # choose ranges and time base, apply them
-    capture = scope.capture()         # poll until a record is read
-    print(capture.ch1[5120], capture.ch2[5120])
-    scope.draw_png("screen.png", capture)
+    with Scope.open() as scope:       # device 0
+        scope.autoset()               # choose ranges and time base, apply them
+        capture = scope.capture()     # poll until a record is read
+        t, v = capture.seconds(), capture.volts(1)
+        print(capture.measure(1).Frequency, v.max() - v.min())
+        scope.draw_png("screen.png", capture)
 
 The low level is here too: the records as ctypes Structures and the library
 with its 23 exports declared (load()), so any call of the C interface can be
 made as written in SDKVESKDLL.h.
 """
+from . import units
+from ._library import LibraryMismatch
 from ._native import (AcquisitionSettings, AutosetSettings, OffsetSettings, PanelRect,
                       RollTiming, TraceColor, TriggerSettings, buffer, find_library, load)
 from .scope import (AC, AUTO, DC, DISPLAY_LENGTH, GROUND, LINEAR, NORMAL, RECORD_10K,
                     RECORD_32K, ROLL_LENGTH, SINC, SINGLE, STEP, Capture, DeviceNotFound, Scope,
                     expanded_entries, record_entries)
+from .units import HAVE_NUMPY, SduMeasures, find_units_library, load_units
 
 __version__ = "1.0.0"
 
@@ -25,4 +30,5 @@ __all__ = [
     "AC", "AUTO", "DC", "DISPLAY_LENGTH", "GROUND", "LINEAR", "NORMAL", "RECORD_10K",
     "RECORD_32K", "ROLL_LENGTH", "SINC", "SINGLE", "STEP", "Capture", "DeviceNotFound",
     "Scope", "expanded_entries", "record_entries",
+    "units", "LibraryMismatch", "HAVE_NUMPY", "SduMeasures", "find_units_library", "load_units",
 ]

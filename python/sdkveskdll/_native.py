@@ -1,31 +1,29 @@
 """The C boundary of the SDK through ctypes: the records and the 23 exports.
 
-Finding the library, in this order:
-  1. SDKVESKDLL_LIBRARY: the library file itself;
-  2. beside this package (a library copied next to it);
-  3. the installed tree: the package in <prefix>/lib/python3/site-packages,
-     the library in <prefix>/lib (on Windows <prefix>/bin);
-  4. the source tree's builds, build/<preset>/lib (release, native, ...);
-  5. the system's library search path.
-The library loads its driver (libDSOVESKUSB.so) through its own RUNPATH: the
-simulated instrument installed or built beside it. SDKVESKDLL_DRIVER names
-another driver file, loaded first so that the library binds to it.
+The library is found as _library describes (SDKVESKDLL_LIBRARY first) and
+checked before it is loaded: a library of the other bitness or system is
+refused with the reason. The library loads its driver (libDSOVESKUSB.so)
+through its own RUNPATH: the simulated instrument installed or built beside
+it. SDKVESKDLL_DRIVER names another driver file, loaded first so that the
+library binds to it.
 """
-import ctypes
-import ctypes.util
-import glob
-import os
+from __future__ import annotations
 
-_HERE = os.path.dirname(os.path.abspath(__file__))
-_WINDOWS = os.name == "nt"
+import ctypes
+import os
+from typing import Any, Dict, Optional
+
+from . import _library
+from ._library import LibraryMismatch
+
+_WINDOWS = _library.WINDOWS
+LIBRARY_FILE = _library.file_name("SDKVESKDLL")
 
 if _WINDOWS:
-    LIBRARY_FILE = "SDKVESKDLL.dll"
     DRIVER_FILE = "DSOVESKUSB.dll"
     _Loader = getattr(ctypes, "WinDLL", ctypes.CDLL)  # __stdcall exports
     _FUNCTYPE = getattr(ctypes, "WINFUNCTYPE", ctypes.CFUNCTYPE)
 else:
-    LIBRARY_FILE = "libSDKVESKDLL.so"
     DRIVER_FILE = "libDSOVESKUSB.so"
     _Loader = ctypes.CDLL
     _FUNCTYPE = ctypes.CFUNCTYPE
@@ -40,11 +38,11 @@ class _Record(ctypes.Structure):
 
     _pack_ = 1
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         fields = ", ".join("%s=%r" % (name, getattr(self, name)) for name, _ in self._fields_)
         return "%s(%s)" % (type(self).__name__, fields)
 
-    def as_dict(self):
+    def as_dict(self) -> Dict[str, Any]:
         return {name: getattr(self, name) for name, _ in self._fields_}
 
 
@@ -124,38 +122,15 @@ EXPORTS = {
 }
 
 
-def _repo_root():
-    return os.path.dirname(os.path.dirname(_HERE))
-
-
-def _candidates():
-    named = os.environ.get("SDKVESKDLL_LIBRARY")
-    if named:
-        yield named
-        return
-    yield os.path.join(_HERE, LIBRARY_FILE)
-    sub = "bin" if _WINDOWS else "lib"
-    prefix = os.path.normpath(os.path.join(_HERE, os.pardir, os.pardir, os.pardir, os.pardir))
-    yield os.path.join(prefix, sub, LIBRARY_FILE)
-    for preset in ("release", "native"):
-        yield os.path.join(_repo_root(), "build", preset, sub, LIBRARY_FILE)
-    for path in sorted(glob.glob(os.path.join(_repo_root(), "build", "*", sub, LIBRARY_FILE))):
-        yield path
-
-
-def find_library():
+def find_library() -> Optional[str]:
     """The path of the SDK library that load() would take, or None."""
-    for path in _candidates():
-        if os.path.isfile(path):
-            return path
-    found = ctypes.util.find_library("SDKVESKDLL")
-    return found
+    return _library.find("SDKVESKDLL", "SDKVESKDLL_LIBRARY")
 
 
-_loaded = {}
+_loaded: Dict[Any, Any] = {}
 
 
-def _declare(lib):
+def _declare(lib: Any) -> Any:
     for name, (restype, argtypes) in EXPORTS.items():
         function = getattr(lib, name)
         function.restype = restype
@@ -163,8 +138,11 @@ def _declare(lib):
     return lib
 
 
-def load(path=None):
-    """Loads the SDK library (once per path) with every export declared."""
+def load(path: Optional[str] = None) -> Any:
+    """Loads the SDK library (once per path) with every export declared.
+
+    Raises LibraryMismatch when the file is a library of the other bitness
+    or system, OSError when there is none."""
     path = path or find_library()
     if not path:
         raise OSError("SDKVESKDLL not found: set SDKVESKDLL_LIBRARY to the library file "
@@ -175,12 +153,14 @@ def load(path=None):
         if driver:
             # Loaded globally under its own name first, the driver satisfies
             # the library's dependency on libDSOVESKUSB.so.
+            _library.check(driver)
             _loaded[("driver", driver)] = _Loader(os.path.abspath(driver), mode=ctypes.RTLD_GLOBAL)
+        _library.check(path)
         _loaded[path] = _declare(_Loader(path))
     return _loaded[path]
 
 
-def driver_path(library):
+def driver_path(library: Any) -> Optional[str]:
     """The driver file the process bound the library to (natively), or None."""
     if _WINDOWS:
         return None
@@ -194,7 +174,7 @@ def driver_path(library):
     return None
 
 
-def buffer(entries, fill=0):
+def buffer(entries: int, fill: int = 0) -> "ctypes.Array[ctypes.c_uint16]":
     """A zeroed (or filled) array of 16-bit entries to hand to the library."""
     array = (ctypes.c_uint16 * entries)()
     if fill:
@@ -202,7 +182,7 @@ def buffer(entries, fill=0):
     return array
 
 
-def check_record_sizes():
+def check_record_sizes() -> None:
     for record, size in RECORD_SIZES.items():
         if ctypes.sizeof(record) != size:
             raise AssertionError("%s is %d bytes, the library's is %d"

@@ -1,9 +1,12 @@
 """A thin, Pythonic layer over the SDK's exports: one Scope per instrument."""
+from __future__ import annotations
+
 import array
 import ctypes
 import time
+from typing import Any, Iterable, List, Optional, Sequence, Tuple
 
-from . import _native
+from . import _native, units
 from ._native import (AcquisitionSettings, AutosetSettings, OffsetSettings, TriggerSettings)
 
 RECORD_10K = 10240
@@ -27,12 +30,12 @@ class DeviceNotFound(OSError):
     pass
 
 
-def record_entries(record_length):
+def record_entries(record_length: int) -> int:
     """Entries a read fills for a RecordLength value: 10 is the 10K record."""
     return RECORD_10K if record_length == 10 else RECORD_32K
 
 
-def expanded_entries(acquisition):
+def expanded_entries(acquisition: AcquisitionSettings) -> int:
     """Entries sdChannelDataBuffer writes for these settings."""
     if acquisition.TimeBase <= 4:
         return RECORD_32K
@@ -41,13 +44,13 @@ def expanded_entries(acquisition):
     return record_entries(acquisition.RecordLength)
 
 
-def _to_array(buffer, entries):
+def _to_array(buffer: Any, entries: int) -> "array.array[int]":
     out = array.array("H")
     out.frombytes(ctypes.string_at(ctypes.addressof(buffer), 2 * entries))
     return out
 
 
-def _into(buffer, samples):
+def _into(buffer: Any, samples: Sequence[int]) -> None:
     """Copies a sequence of codes into a ctypes buffer."""
     if len(samples) > len(buffer):
         raise ValueError("%d entries do not fit a buffer of %d" % (len(samples), len(buffer)))
@@ -55,20 +58,75 @@ def _into(buffer, samples):
     ctypes.memmove(buffer, data, len(data))
 
 
-class Capture:
-    """Both channels' records of one read, as arrays of 16-bit codes."""
+_SLOPES = ("rising", "falling")
+_SWEEPS = ("auto", "normal", "single")
+_COUPLINGS = ("AC", "DC", "GND")
+_SOURCES = ("ch1", "ch2", "ext")
 
-    def __init__(self, ch1, ch2, acquisition, phase):
+
+def _name(names: Sequence[str], code: int) -> str:
+    return names[code] if 0 <= code < len(names) else "code %d" % code
+
+
+def _range(voltage_code: int) -> str:
+    """'500 mV/div' for a voltage-range code, or the code when the kit is missing."""
+    try:
+        per_division = units.volts_per_division(voltage_code)
+    except OSError:
+        return "range %d" % voltage_code
+    if per_division != per_division:  # NaN: no such range
+        return "range %d" % voltage_code
+    if per_division < 1:
+        return "%g mV/div" % round(per_division * 1000, 6)
+    return "%g V/div" % per_division
+
+
+class Capture:
+    """Both channels' records of one read, as arrays of 16-bit codes, with
+    the settings they were read at (for volts and seconds)."""
+
+    def __init__(self, ch1: "array.array[int]", ch2: "array.array[int]",
+                 acquisition: AcquisitionSettings, phase: int,
+                 voltage: Sequence[int] = (6, 6), positions: Sequence[int] = (128, 128)):
         self.ch1 = ch1
         self.ch2 = ch2
         self.acquisition = AcquisitionSettings(**acquisition.as_dict())
         self.phase = phase  # sdGetData's result: the alternate phase
+        self.voltage = tuple(voltage)  # the voltage-range codes of both channels
+        self.positions = tuple(positions)  # Ch1Position, Ch2Position
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self.ch1)
 
-    def channel(self, number):
+    def __repr__(self) -> str:
+        acq = self.acquisition
+        return ("<Capture of %d entries a channel: time base %d, trigger %s at %d %%, "
+                "ch1 %s, ch2 %s, phase %d>"
+                % (len(self), acq.TimeBase, _name(_SOURCES, acq.TriggerSource),
+                   acq.TriggerPosition, _range(self.voltage[0]), _range(self.voltage[1]),
+                   self.phase))
+
+    def channel(self, number: int) -> "array.array[int]":
         return {1: self.ch1, 2: self.ch2}[number]
+
+    def codes(self, number: int) -> Any:
+        """Channel `number`'s codes: numpy.ndarray of uint16 or array('H')."""
+        return units.as_codes(self.channel(number))
+
+    def volts(self, number: int) -> Any:
+        """Channel `number`'s entries in volts (numpy.ndarray or array('d'))."""
+        return units.volts(self.channel(number), self.voltage[number - 1],
+                           self.positions[number - 1])
+
+    def seconds(self) -> Any:
+        """The time of each entry from the trigger, in seconds."""
+        return units.seconds(self.acquisition, len(self), units.RAW_RECORD)
+
+    def measure(self, number: int) -> units.SduMeasures:
+        """Frequency, peak-to-peak and the other measures of a channel."""
+        return units.measure(self.channel(number),
+                             units.sample_interval(self.acquisition, units.RAW_RECORD),
+                             self.voltage[number - 1], self.positions[number - 1])
 
 
 class Scope:
@@ -79,7 +137,7 @@ class Scope:
     setting, in the order the library's own procedures use.
     """
 
-    def __init__(self, device=0, library=None):
+    def __init__(self, device: int = 0, library: Any = None):
         self.lib = library or _native.load()
         self.device = device
         self.acquisition = AcquisitionSettings(TriggerSource=0, ChannelMode=2, TimeBase=16,
@@ -91,9 +149,10 @@ class Scope:
         self.coupling = [DC, DC]
         self.offset_extra = 0
         self._raw = [_native.buffer(RECORD_32K), _native.buffer(RECORD_32K)]
+        self.closed = False
 
     @classmethod
-    def open(cls, device=0, library=None):
+    def open(cls, device: int = 0, library: Any = None) -> "Scope":
         """Finds the instrument, initialises its level range and sends the default setting."""
         scope = cls(device, library)
         if not scope.lib.sdSearchDevice(device):
@@ -101,6 +160,31 @@ class Scope:
         scope.lib.sdInitLevelRange(device)
         scope.apply()
         return scope
+
+    def close(self) -> None:
+        """Ends the use of the instrument: polls after this raise ValueError.
+        The library holds nothing per instrument, so nothing else is released."""
+        self.closed = True
+
+    def __enter__(self) -> "Scope":
+        return self
+
+    def __exit__(self, *exc: Any) -> None:
+        self.close()
+
+    def __repr__(self) -> str:
+        acq, trig = self.acquisition, self.trigger
+        channels = ", ".join(
+            "ch%d %s %s at %d" % (n, _range(self.voltage[n - 1]),
+                                  _name(_COUPLINGS, self.coupling[n - 1]),
+                                  (self.offsets.Ch1Position, self.offsets.Ch2Position)[n - 1])
+            for n in (1, 2))
+        return ("<Scope device %d%s: %s; time base %d, trigger %s %s at %d %%, %s sweep, "
+                "%s record>"
+                % (self.device, " (closed)" if self.closed else "", channels, acq.TimeBase,
+                   _name(_SOURCES, acq.TriggerSource), _name(_SLOPES, trig.TriggerSlope),
+                   acq.TriggerPosition, _name(_SWEEPS, trig.TriggerSweep),
+                   "10K" if acq.RecordLength == 10 else "32K"))
 
     # ------------------------------------------------------------- settings
 
@@ -114,8 +198,9 @@ class Scope:
                 "ch1_trigger_level": "Ch1TriggerLevel", "ch2_trigger_level": "Ch2TriggerLevel",
                 "ext_trigger_level": "ExtTriggerLevel"}
 
-    def configure(self, ch1_voltage=None, ch2_voltage=None, ch1_coupling=None,
-                  ch2_coupling=None, **fields):
+    def configure(self, ch1_voltage: Optional[int] = None, ch2_voltage: Optional[int] = None,
+                  ch1_coupling: Optional[int] = None, ch2_coupling: Optional[int] = None,
+                  **fields: int) -> "Scope":
         """Changes settings by keyword and sends the whole setting.
 
         Keywords: ch1_voltage, ch2_voltage (voltage-range codes), ch1_coupling,
@@ -141,7 +226,7 @@ class Scope:
         self.apply()
         return self
 
-    def apply(self):
+    def apply(self) -> None:
         """Sends the whole setting and starts a capture with the trigger enabled."""
         lib, dev, acq = self.lib, self.device, self.acquisition
         lib.sdSetVoltageAndCoupling(dev, self.voltage[0], self.voltage[1], self.coupling[0],
@@ -154,14 +239,15 @@ class Scope:
         lib.sdCaptureStart(dev)
         lib.sdTriggerEnabled(dev)
 
-    def levels(self, count):
+    def levels(self, count: int) -> List[int]:
         """The instrument's level table of `count` levels."""
         out = _native.buffer(max(count, 1))
         if not self.lib.sdGetChannelLevel(self.device, out, count):
             raise OSError("the driver could not read the level table")
         return list(out[:count])
 
-    def sampling(self, time_base=None, ch1=True, ch2=True):
+    def sampling(self, time_base: Optional[int] = None, ch1: bool = True,
+                 ch2: bool = True) -> Tuple[float, float]:
         """(seconds per division, megasamples per second) of a time base."""
         seconds = ctypes.c_double(float("nan"))
         tb = self.acquisition.TimeBase if time_base is None else time_base
@@ -172,8 +258,10 @@ class Scope:
 
     # ---------------------------------------------------------- acquisition
 
-    def poll(self, single_armed=False):
+    def poll(self, single_armed: bool = False) -> Optional[Capture]:
         """One poll; a Capture when it read a record, else None."""
+        if self.closed:
+            raise ValueError("poll on a closed Scope")
         ch1, ch2 = self._raw
         ch1[0] = _NOT_READ
         phase = self.lib.sdGetData(self.device, self.voltage[0], self.voltage[1], ch1, ch2,
@@ -183,9 +271,11 @@ class Scope:
         if ch1[0] == _NOT_READ:
             return None
         entries = record_entries(self.acquisition.RecordLength)
-        return Capture(_to_array(ch1, entries), _to_array(ch2, entries), self.acquisition, phase)
+        return Capture(_to_array(ch1, entries), _to_array(ch2, entries), self.acquisition, phase,
+                       self.voltage, (self.offsets.Ch1Position, self.offsets.Ch2Position))
 
-    def capture(self, timeout=10.0, interval=0.001, single_armed=False):
+    def capture(self, timeout: float = 10.0, interval: float = 0.001,
+                single_armed: bool = False) -> Capture:
         """Polls until a record is read. Raises TimeoutError after `timeout` seconds."""
         deadline = time.monotonic() + timeout
         while True:
@@ -198,7 +288,8 @@ class Scope:
 
     # ----------------------------------------------------------- processing
 
-    def expand(self, record, mode=SINC, acquisition=None):
+    def expand(self, record: Sequence[int], mode: int = SINC,
+               acquisition: Optional[AcquisitionSettings] = None) -> "array.array[int]":
         """The expanded record of a raw one for the time base (a copy above 10)."""
         acq = acquisition or self.acquisition
         raw = _native.buffer(RECORD_32K)
@@ -207,7 +298,8 @@ class Scope:
         self.lib.sdChannelDataBuffer(ctypes.byref(acq), mode, out, raw)
         return _to_array(out, expanded_entries(acq))
 
-    def display(self, record, acquisition=None):
+    def display(self, record: Sequence[int],
+                acquisition: Optional[AcquisitionSettings] = None) -> List[int]:
         """The 500-code display record: 250 (min, max) column pairs."""
         acq = acquisition or self.acquisition
         source = _native.buffer(RECORD_32K)
@@ -216,17 +308,21 @@ class Scope:
         self.lib.sdGetDisplayData(ctypes.byref(acq), out, source)
         return list(out)
 
-    def screen(self, capture, mode=SINC):
+    def screen(self, capture: Capture, mode: int = SINC) -> List[List[int]]:
         """Both channels' display records of a capture, expanded and decimated."""
         return [self.display(self.expand(capture.channel(n), mode, capture.acquisition),
                              capture.acquisition) for n in (1, 2)]
 
     # -------------------------------------------------------------- autoset
 
-    def autoset(self, ch1=True, ch2=True, ch1_ground=False, ch2_ground=False, apply=True):
+    def autoset(self, ch1: bool = True, ch2: bool = True, ch1_ground: bool = False,
+                ch2_ground: bool = False, apply: bool = True,
+                trigger_source: Optional[int] = None) -> AutosetSettings:
         """Runs autoset; returns its AutosetSettings. With apply, takes its
-        choice (ranges, channel 1's time base or channel 2's if channel 1 has
-        no signal, the offsets it left) and sends it, trigger at 50 %."""
+        choice and sends it, trigger at 50 %: the ranges, the offsets it
+        left, the trigger on `trigger_source` (0 channel 1, 1 channel 2;
+        by default channel 1, or channel 2 when only it is enabled) and the
+        time base the kit's sduAutosetTimeBase gives for that source."""
         choice = AutosetSettings(Ch1InGND=int(ch1_ground), Ch2InGND=int(ch2_ground),
                                  Ch1Enabled=int(ch1), Ch2Enabled=int(ch2))
         self.lib.sdAutoset(self.device, ctypes.byref(self.acquisition), ctypes.byref(choice),
@@ -235,16 +331,19 @@ class Scope:
         if apply:
             self.voltage = [choice.Ch1Voltage, choice.Ch2Voltage]
             self.coupling = [DC, DC]
-            on_ch1 = bool(choice.Ch1Enabled) or not choice.Ch2Enabled
-            self.acquisition.TriggerSource = 0 if on_ch1 else 1
-            self.acquisition.TimeBase = choice.Ch1TimeBase if on_ch1 else choice.Ch2TimeBase
+            if trigger_source is None:
+                trigger_source = 0 if choice.Ch1Enabled or not choice.Ch2Enabled else 1
+            self.acquisition.TriggerSource = trigger_source
+            self.acquisition.TimeBase = units.autoset_time_base(choice, trigger_source)
             self.acquisition.TriggerPosition = 50
             self.apply()
         return choice
 
     # -------------------------------------------------------------- drawing
 
-    def draw_png(self, path, capture, width=520, height=420, mode=SINC, colors=None):
+    def draw_png(self, path: str, capture: Capture, width: int = 520, height: int = 420,
+                 mode: int = SINC,
+                 colors: Optional[Iterable[Tuple[int, int, int]]] = None) -> str:
         """Draws the grid and both channels of a capture to a PNG file (native builds)."""
         from .surface import Raster, PanelRect, TraceColor  # natively only
         ch1, ch2 = self.screen(capture, mode)

@@ -4,8 +4,11 @@ The simulator is the driver library the SDK loads; Simulator() reaches the
 same loaded copy, so what it sets is what the SDK sees. Found as
 SDKVESKDLL_SIMULATOR names it, else as the driver the SDK library was bound to.
 """
+from __future__ import annotations
+
 import ctypes
 import os
+from typing import Any, Optional, Union
 
 from . import _native
 
@@ -20,6 +23,12 @@ class SimSignal(ctypes.Structure):
                 ("amplitude", ctypes.c_double), ("offset", ctypes.c_double),
                 ("noise", ctypes.c_double), ("phase", ctypes.c_double)]
 
+    def __repr__(self) -> str:
+        names = {number: name for name, number in WAVEFORMS.items()}
+        return ("SimSignal(%s, %g Hz, %g Vpp, offset=%g V, noise=%g V, phase=%g deg)"
+                % (names.get(self.waveform, "waveform %d" % self.waveform), self.frequency,
+                   self.amplitude, self.offset, self.noise, self.phase))
+
 
 class SimStatus(ctypes.Structure):
     _fields_ = [("present", ctypes.c_int32), ("voltage", ctypes.c_uint16 * 2),
@@ -30,6 +39,16 @@ class SimStatus(ctypes.Structure):
                 ("captures", ctypes.c_uint32), ("reads", ctypes.c_uint32),
                 ("sampleInterval", ctypes.c_double),
                 ("voltsPerDivision", ctypes.c_double * 2), ("clock", ctypes.c_double)]
+
+    def __repr__(self) -> str:
+        return ("SimStatus(present=%d, voltage=%s, coupling=%s, timeBase=%d, "
+                "triggerPosition=%d, recordLengthCode=%d, channelMode=%d, triggerSource=%d, "
+                "triggerSlope=%d, offsets=%s, captures=%d, reads=%d, sampleInterval=%g, "
+                "voltsPerDivision=%s, clock=%g)"
+                % (self.present, list(self.voltage), list(self.coupling), self.timeBase,
+                   self.triggerPosition, self.recordLengthCode, self.channelMode,
+                   self.triggerSource, self.triggerSlope, list(self.offsets), self.captures,
+                   self.reads, self.sampleInterval, list(self.voltsPerDivision), self.clock))
 
 
 _u32, _int = ctypes.c_uint32, ctypes.c_int
@@ -52,7 +71,7 @@ _EXPORTS = {
 }
 
 
-def _find(library):
+def _find(library: Any) -> Optional[str]:
     named = os.environ.get("SDKVESKDLL_SIMULATOR") or os.environ.get("SDKVESKDLL_DRIVER")
     if named:
         return named
@@ -66,7 +85,7 @@ def _find(library):
 class Simulator:
     """Signals, timing and faults of the simulated instrument."""
 
-    def __init__(self, library=None, path=None):
+    def __init__(self, library: Any = None, path: Optional[str] = None):
         sdk = library or _native.load()
         path = path or _find(sdk)
         if not path:
@@ -80,45 +99,49 @@ class Simulator:
             function.restype = restype
             function.argtypes = argtypes
 
-    def _check(self, ok, what):
+    def __repr__(self) -> str:
+        return "<Simulator %s>" % self.path
+
+    def _check(self, ok: int, what: str) -> None:
         if not ok:
             raise ValueError("the simulator refused %s" % what)
 
-    def reset(self):
+    def reset(self) -> None:
         """Back to the built-in defaults (real time, one device, default signals)."""
         self.lib.simReset()
 
-    def configure(self, description):
+    def configure(self, description: str) -> None:
         """Applies a description such as 'ch1=sine,1k,2Vpp noise=0.01 instant'."""
         if not self.lib.simConfigure(description.encode()):
             raise ValueError("%s: %s" % (description, self.lib.simLastError().decode()))
 
-    def set_signal(self, channel, waveform="sine", frequency=1000.0, amplitude=1.0,
-                   offset=0.0, noise=0.0, phase=0.0, device=0):
+    def set_signal(self, channel: int, waveform: Union[str, int] = "sine",
+                   frequency: float = 1000.0, amplitude: float = 1.0, offset: float = 0.0,
+                   noise: float = 0.0, phase: float = 0.0, device: int = 0) -> None:
         kind = WAVEFORMS[waveform] if isinstance(waveform, str) else waveform
         signal = SimSignal(kind, frequency, amplitude, offset, noise, phase)
         self._check(self.lib.simSetSignal(device, channel, ctypes.byref(signal)),
                     "signal %r on channel %d" % (waveform, channel))
 
-    def signal(self, channel, device=0):
+    def signal(self, channel: int, device: int = 0) -> SimSignal:
         signal = SimSignal()
         self._check(self.lib.simGetSignal(device, channel, ctypes.byref(signal)),
                     "channel %d" % channel)
         return signal
 
-    def set_instant(self, instant=True):
+    def set_instant(self, instant: bool = True) -> None:
         self.lib.simSetInstant(int(bool(instant)))
 
-    def set_seed(self, seed, device=0):
+    def set_seed(self, seed: int, device: int = 0) -> None:
         self._check(self.lib.simSetSeed(device, seed), "seed %d" % seed)
 
-    def set_present(self, present, device=0):
+    def set_present(self, present: bool, device: int = 0) -> None:
         self._check(self.lib.simSetPresent(device, int(bool(present))), "device %d" % device)
 
-    def set_no_trigger(self, no_trigger=True, device=0):
+    def set_no_trigger(self, no_trigger: bool = True, device: int = 0) -> None:
         self._check(self.lib.simSetNoTrigger(device, int(bool(no_trigger))), "device %d" % device)
 
-    def status(self, device=0):
+    def status(self, device: int = 0) -> SimStatus:
         status = SimStatus()
         self._check(self.lib.simGetStatus(device, ctypes.byref(status)), "device %d" % device)
         return status

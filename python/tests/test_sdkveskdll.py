@@ -175,6 +175,113 @@ class Autoset(SimulatedScope):
         choice = self.scope.autoset()
         self.assertEqual((choice.Ch2Enabled, choice.Ch2Voltage, choice.Ch2TimeBase), (0, 6, 12))
 
+    def test_applied_time_base_shows_the_trigger_channel(self):
+        # Autoset's trials of a time-base setting run at setting + 1: applied
+        # as it is, the setting shows channel 2's 3 kHz triangle 1.2 periods
+        # wide, too few to measure.
+        both = "ch1=sine,20k,1Vpp ch2=triangle,3k,4Vpp"
+        for signals, trigger_source, channel, frequency in (
+                (both, None, 1, 20000.0),
+                (both, 1, 2, 3000.0),
+                ("ch1=off ch2=triangle,3k,4Vpp", None, 2, 3000.0)):
+            with self.subTest(signals=signals, trigger_source=trigger_source):
+                self.sim.configure(signals)
+                choice = self.scope.autoset(trigger_source=trigger_source)
+                setting = (choice.Ch1TimeBase, choice.Ch2TimeBase)[channel - 1]
+                measured = self.scope.capture().measure(channel).Frequency
+                self.assertAlmostEqual(measured, frequency, delta=0.01 * frequency)
+                self.assertEqual(self.scope.acquisition.TriggerSource, channel - 1)
+                self.assertEqual(self.scope.acquisition.TimeBase, min(setting + 1, 19))
+
+
+class Handles(SimulatedScope):
+    def test_scope_as_a_context_manager(self):
+        with Scope.open() as scope:
+            self.assertIsNotNone(scope.capture())
+        self.assertTrue(scope.closed)
+        with self.assertRaises(ValueError):
+            scope.poll()
+
+    def test_reprs_say_what_is_set(self):
+        self.scope.configure(ch1_voltage=6, ch2_voltage=5, ch2_coupling=sdkveskdll.AC,
+                             time_base=13, slope=1)
+        text = repr(self.scope)
+        for part in ("device 0", "ch1 1 V/div DC at 128", "ch2 500 mV/div AC at 128",
+                     "time base 13", "trigger ch1 falling at 50 %", "auto sweep", "10K record"):
+            self.assertIn(part, text)
+        capture = self.scope.capture()
+        self.assertIn("<Capture of 10240 entries a channel: time base 13", repr(capture))
+        self.assertIn("ch2 500 mV/div", repr(capture))
+        self.assertRegex(repr(capture.acquisition), r"^AcquisitionSettings\(TriggerSource=0, ")
+        self.assertEqual(repr(self.sim.signal(1)).split(",")[0], "SimSignal(sine")
+        self.scope.close()
+        self.assertIn("device 0 (closed)", repr(self.scope))
+
+
+def _elf(bits, machine):
+    head = bytearray(64)
+    head[:6] = b"\x7fELF" + bytes([bits // 32, 1])
+    head[18:20] = struct.pack("<H", machine)
+    return bytes(head)
+
+
+def _pe(machine):
+    head = bytearray(0x48)
+    head[:2] = b"MZ"
+    head[60:64] = struct.pack("<I", 0x40)
+    head[0x40:0x46] = b"PE\0\0" + struct.pack("<H", machine)
+    return bytes(head)
+
+
+class LibraryCheck(unittest.TestCase):
+    """A library of the other bitness or system is refused before ctypes
+    tries it, with a message that says which it is."""
+
+    CASES = [
+        # file, this process (bits, Windows), the message
+        (_elf(32, 3), 64, False, r"is a 32-bit library \(ELF i386\) and this Python is a "
+                                 r"64-bit process: .* Use the 64-bit build"),
+        (_elf(64, 62), 32, False, r"is a 64-bit library \(ELF x86-64\) and this Python is a "
+                                  r"32-bit process"),
+        (_pe(0x14C), 64, True, r"is a 32-bit library \(PE i386\) and this Python is a "
+                               r"64-bit process"),
+        (_pe(0x8664), 32, True, r"is a 64-bit library \(PE x86-64\) and this Python is a "
+                                r"32-bit process"),
+        (_pe(0x14C), 64, False, r"is a Windows library \(PE i386\), but this Python runs on "
+                                r"Linux"),
+        (_elf(64, 62), 64, True, r"is a Linux library \(ELF x86-64\), but this Python runs "
+                                 r"on Windows"),
+        (b"#!/bin/sh\n", 64, False, r"is not a shared library"),
+        (_pe(0x14C)[:0x40], 32, True, r"is not a shared library"),
+    ]
+
+    def test_mismatches_are_named(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "library")
+            for content, bits, windows, message in self.CASES:
+                with open(path, "wb") as f:
+                    f.write(content)
+                with self.subTest(message=message):
+                    with self.assertRaisesRegex(sdkveskdll.LibraryMismatch, message):
+                        sdkveskdll._library.check(path, bits, windows)
+                    sdkveskdll._library.check(path + ".missing", bits, windows)  # no file
+
+    def test_matching_library_passes(self):
+        for path in (sdkveskdll.find_library(), sdkveskdll.find_units_library()):
+            sdkveskdll._library.check(path)
+
+    def test_load_refuses_the_other_bitness(self):
+        other = 32 if struct.calcsize("P") == 8 else 64
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, sdkveskdll._native.LIBRARY_FILE)
+            with open(path, "wb") as f:
+                f.write(_pe(0x14C if other == 32 else 0x8664) if os.name == "nt"
+                        else _elf(other, 3 if other == 32 else 62))
+            with self.assertRaisesRegex(sdkveskdll.LibraryMismatch,
+                                        r"%d-bit library .* %d-bit process"
+                                        % (other, 96 - other)):
+                sdkveskdll.load(path)
+
 
 class Drawing(SimulatedScope):
     def test_png_of_a_capture(self):

@@ -9,10 +9,9 @@ extended precision. The functions of our own code (every function defined in
 the library's object files, found by name in the DLL's disassembly, with what
 the compiler inlined into them) may hold no x87 instruction but the loads and
 stores of a double through memory (fld/fstp) that the 32-bit calling
-convention needs for a double result: sdDisplaySampling's own, and the sine's
-that the coefficient table receives from the C runtime (on 32-bit; the x64
-convention returns doubles in xmm0). The runtime's code
-(its sine, its number formatting) is not ours and is not checked.
+convention needs for a double result: sdDisplaySampling's and the correctly
+rounded sine's (on 32-bit; the x64 convention returns doubles in xmm0). The
+runtime's code (its number formatting) is not ours and is not checked.
 """
 import re
 import subprocess

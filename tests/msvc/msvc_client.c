@@ -3,11 +3,13 @@
  * of its own (printf comes from the system's msvcrt.dll). It captures one
  * record from the simulated instrument and checks what crossed the boundary:
  * 16-bit results, pointers to records and buffers, a double result and a
- * double written through a pointer.
+ * double written through a pointer; and the kit's conversions and measures
+ * through SDKVESKDLL_units.lib.
  *
  * Expects DSOVESKUSB_SIM to give channel 1 a 2 Vpp sine. Exit status 0 when
  * every check holds. */
 #include "SDKVESKDLL.h"
+#include "SDKVESKDLL_units.h"
 
 #if defined(_M_IX86)
 #define SYSTEM_CALL __stdcall
@@ -68,6 +70,17 @@ static void checkRecord(void) {
     check(highest - lowest >= 56 && highest - lowest <= 72, "channel 1 spans 2 Vpp");
 }
 
+/* The kit: a double result, a record pointer and a record of doubles filled in. */
+static void checkKit(const AcquisitionSettings *acq) {
+    SduMeasures m;
+    check(sduVoltsPerDivision(6) == 1.0, "sduVoltsPerDivision(6) is 1 V");
+    check(sduCodeToVolts(160, 6, 128) == 1.0, "code 160 at position 128 is 1 V");
+    check(sduMeasure(ch1, SDK_RECORD_10K, sduSampleInterval(acq, SDU_RAW_RECORD), 6, 128, &m) == 1,
+          "sduMeasure");
+    printf("channel 1: %g Vpp\n", m.PeakToPeak);
+    check(m.PeakToPeak > 1.7 && m.PeakToPeak < 2.3, "the kit measures 2 Vpp");
+}
+
 void clientStart(void) {
     AcquisitionSettings acq = {0, 2, 16, 50, 10, 0};
     uint16_t levels[4] = {0, 0, 0, 0};
@@ -80,6 +93,7 @@ void clientStart(void) {
         check(1, "sdGetData reads a record");
         check(acq.RecordLength == 10, "RecordLength given back");
         checkRecord();
+        checkKit(&acq);
     } else {
         check(0, "sdGetData reads a record");
     }

@@ -1,5 +1,7 @@
 #include "processing_reference.h"
 
+#include "processing/correctly_rounded_sine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,8 @@ void buildSincTable(double *coefficients, double ratio) {
         const double d = u / ratio;
         for (int t = -10; t <= 10; ++t) {
             coefficients[(t + 10) * 5000 + u] =
-                std::sin(3.141592653589793 * (d - t)) / (3.141592653589793 * (d - t));
+                sdk::processing::correctlyRoundedSine(3.141592653589793 * (d - t)) /
+                (3.141592653589793 * (d - t));
         }
     }
 }

@@ -1,0 +1,86 @@
+// The one thread that owns the SDK: the poll words and the sin(x)/x table are
+// shared by every caller, so polling, expansion, autoset and drawing all run
+// here. Settings changes reach it through the SettingsStore and are applied
+// in the library's own order before the next poll.
+#pragma once
+
+#include "SDKVESKDLL.h"
+#include "screen.h"
+#include "shared_state.h"
+#include "simulator_link.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+struct AcquisitionOptions {
+    uint32_t device = 0;
+    int width = 640;
+    int height = 520;
+    bool instant = false;   // the simulated captures take no time: poll without pauses
+    double clockFactor = 1; // the simulated instrument's speed-up, for the roll clock
+    double maxFps = 60;     // frames drawn per second at most
+};
+
+class Acquisition {
+  public:
+    Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
+                const SimulatorLink &simulator);
+    // Finds the instrument and reads its level range; false with the reason.
+    bool open(std::string &error);
+    void run(const std::atomic<bool> &stop);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void apply(const Settings &s);
+    void applyGenerators(const Settings &s);
+    void autoset(Settings &s);
+    bool poll(const Settings &s);
+    void roll(const Settings &s);
+    void process(const Settings &s);
+    void draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH], uint16_t *xy0,
+              uint16_t *xy1);
+    void publish(const Settings &s, bool rollFrame);
+    std::string readouts(const Settings &s, bool rollFrame);
+    void pace();
+
+    AcquisitionOptions options_;
+    SettingsStore &store_;
+    FrameHub &hub_;
+    const SimulatorLink &simulator_;
+    Screen screen_;
+
+    AcquisitionSettings acq_{};
+    TriggerSettings trigger_{};
+    OffsetSettings offsets_{};
+    std::vector<uint16_t> raw_[2], last_[2], expanded_[2];
+    uint16_t display_[2][SDK_DISPLAY_LENGTH] = {};
+    uint16_t xy_[2][SDK_ROLL_LENGTH] = {};
+    uint16_t rollRecord_[2][SDK_ROLL_LENGTH] = {};
+    RollTiming rollTiming_{};
+    Generator sentGenerators_[2];
+    bool generatorsSent_ = false;
+    bool haveRecord_ = false;
+    uint32_t expandedLength_ = 0;
+    uint32_t windowFirst_ = 0, windowCount_ = 0; // the entries the screen shows
+    int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
+    bool triggered_ = true;     // false: forced by the auto sweep
+    uint32_t emptyPolls_ = 0;   // since the last read
+
+    uint64_t frames_ = 0;
+    uint64_t autosets_ = 0; // autosets done, so a page sees one end
+    Clock::time_point lastFrame_{};
+    Clock::time_point windowStart_{};
+    uint64_t windowFrames_ = 0;
+    double windowCpu_ = 0;
+    double fps_ = 0;
+    double cpuPerFrame_ = 0;
+    int64_t readAtMicros_ = 0; // wall clock of the read the frame shows
+};
+
+} // namespace viewer

@@ -1,0 +1,6 @@
+// CPU time the calling thread has used, in seconds.
+#pragma once
+
+namespace viewer {
+double threadCpuSeconds();
+}

@@ -1,0 +1,109 @@
+// scope-view: the SDK's live oscilloscope, served to a browser.
+#include "acquisition.h"
+#include "options.h"
+#include "server.h"
+#include "simulator_link.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using namespace viewer;
+
+namespace {
+
+int fail(const std::string &message, int code = 1) {
+    std::fprintf(stderr, "scope-view: %s\n", message.c_str());
+    return code;
+}
+
+// The simulated instrument's signals from the options (unless the
+// environment describes them and no option does).
+bool configureSimulator(const Options &o, const SimulatorLink &simulator) {
+    std::string items;
+    if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM"))
+        items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
+    if (o.noise) items += " noise=" + *o.noise;
+    if (o.seed) items += " seed=" + std::to_string(*o.seed);
+    if (o.acquisition.instant) items += " instant";
+    if (o.acquisition.clockFactor != 1)
+        items += " clock=" + std::to_string(o.acquisition.clockFactor);
+    items += o.simulatorItems;
+    if (!simulator.available()) {
+        std::fprintf(stderr, "scope-view: the driver is not the simulated instrument; "
+                             "its signal options are ignored\n");
+        return true;
+    }
+    std::string error;
+    if (simulator.configure(items, error)) return true;
+    fail("simulator: " + error);
+    return false;
+}
+
+// The generators as the simulator holds them, so the page starts from the truth.
+void readGenerators(const SimulatorLink &simulator, uint32_t dev, Settings &s) {
+    for (int c = 0; c < 2; ++c) {
+        SimSignal signal{};
+        if (!simulator.getSignal(dev, c + 1, signal)) continue;
+        s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude, signal.offset,
+                          signal.noise};
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) return fail(error, 2);
+    if (o.help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    const SimulatorLink simulator;
+    if (!configureSimulator(o, simulator)) return 2;
+
+    Settings initial = defaultSettings();
+    initial.timeBase = o.timeBase.value_or(15);
+    if (simulator.available()) readGenerators(simulator, o.acquisition.device, initial);
+    SettingsStore store(initial, simulator.available());
+    if (o.autosetAtStart) store.command(R"({"action":"autoset"})", error);
+    FrameHub hub;
+
+    Acquisition acquisition(o.acquisition, store, hub, simulator);
+    if (!acquisition.open(error)) return fail(error);
+
+    boost::asio::io_context io(1);
+    Server server(io, o.address, o.port, o.limits, store, hub);
+    if (!server.start(error)) return fail(error);
+    if (o.address != "127.0.0.1" && o.address != "::1")
+        std::fprintf(stderr,
+                     "scope-view: warning: listening on %s: anyone who can reach this "
+                     "machine can see and drive the instrument\n",
+                     o.address.c_str());
+
+    std::atomic<bool> stop{false};
+    std::thread acquisitionThread([&] { acquisition.run(stop); });
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code &, int) {
+        stop = true;
+        server.stop(); // queued before the stop below, so connections close first
+        boost::asio::post(io, [&] { io.stop(); });
+    });
+    const bool v6 = o.address.find(':') != std::string::npos;
+    std::printf("scope-view: http://%s%s%s:%u/\n", v6 ? "[" : "", o.address.c_str(), v6 ? "]" : "",
+                server.port());
+    std::fflush(stdout);
+    io.run();
+    stop = true;
+    acquisitionThread.join();
+    std::fprintf(stderr, "scope-view: stopped\n");
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "request_handler.h"
+
+#include "assets.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <nlohmann/json.hpp>
+
+namespace viewer {
+namespace {
+
+constexpr std::string_view kStreamPath = "/api/stream";
+constexpr std::string_view kStatePath = "/api/state";
+constexpr std::string_view kCommandPath = "/api/command";
+constexpr std::string_view kRecordsPath = "/api/records.csv";
+
+std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
+
+Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
+    Response r{status, request.version()};
+    r.set(http::field::content_type, "application/json");
+    r.set(http::field::cache_control, "no-store");
+    r.keep_alive(request.keep_alive());
+    r.body() = body.dump();
+    r.prepare_payload();
+    return r;
+}
+
+Response methodNotAllowed(const Request &request, const char *allowed) {
+    Response r = errorResponse(request, http::status::method_not_allowed,
+                               std::string(view(request.method_string())) + " is not allowed here");
+    r.set(http::field::allow, allowed);
+    return r;
+}
+
+// Splits "host:port" or "[v6]:port"; false without a port.
+bool splitHost(std::string_view text, std::string_view &host, std::string_view &port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    return !host.empty();
+}
+
+bool isAddressLiteral(std::string_view host) {
+    boost::system::error_code ec;
+    boost::asio::ip::make_address(std::string(host), ec);
+    return !ec;
+}
+
+} // namespace
+
+HostPolicy::HostPolicy(const std::string &address, uint16_t port) : port_(port) {
+    boost::system::error_code ec;
+    const auto a = boost::asio::ip::make_address(address, ec);
+    anyAddress_ = !ec && a.is_unspecified();
+    hosts_.push_back(address);
+    if (!ec && a.is_loopback()) hosts_.push_back("localhost");
+}
+
+bool HostPolicy::allowsHost(std::string_view text) const {
+    std::string_view host, port;
+    if (!splitHost(text, host, port) || port != std::to_string(port_)) return false;
+    for (const std::string &h : hosts_)
+        if (host == h) return true;
+    return anyAddress_ && (host == "localhost" || isAddressLiteral(host));
+}
+
+Response errorResponse(const Request &request, http::status status, const std::string &message) {
+    return jsonResponse(request, status, {{"error", message}});
+}
+
+RequestHandler::RequestHandler(const HostPolicy &policy, SettingsStore &store, FrameHub &hub,
+                               size_t maxStreams)
+    : policy_(policy), store_(store), hub_(hub), maxStreams_(maxStreams) {}
+
+Reply RequestHandler::handle(const Request &request, size_t streams) const {
+    const auto host = request.find(http::field::host);
+    if (host == request.end() || !policy_.allowsHost(view(host->value())))
+        return {errorResponse(request, http::status::forbidden, "foreign or missing Host")};
+    // A page may command only the server it came from: its Origin is the
+    // Host it asks. Requests without an Origin come from no browser page.
+    const auto origin = request.find(http::field::origin);
+    const bool foreignOrigin =
+        origin != request.end() &&
+        view(origin->value()) != "http://" + std::string(view(host->value()));
+
+    const std::string_view target = view(request.target());
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.empty() || path.front() != '/' || path.find("..") != std::string_view::npos ||
+        path.find('\\') != std::string_view::npos || path.find('%') != std::string_view::npos)
+        return {errorResponse(request, http::status::bad_request, "bad path")};
+    const bool get = request.method() == http::verb::get;
+
+    if (path == kStreamPath) {
+        if (!get) return {methodNotAllowed(request, "GET")};
+        if (!boost::beast::websocket::is_upgrade(request))
+            return {
+                errorResponse(request, http::status::bad_request, "a WebSocket upgrade is needed")};
+        if (foreignOrigin)
+            return {errorResponse(request, http::status::forbidden, "foreign Origin")};
+        if (streams >= maxStreams_)
+            return {errorResponse(request, http::status::service_unavailable, "too many streams")};
+        return {Response{}, true};
+    }
+    if (path == kCommandPath) {
+        if (request.method() != http::verb::post) return {methodNotAllowed(request, "POST")};
+        if (foreignOrigin)
+            return {errorResponse(request, http::status::forbidden, "foreign Origin")};
+        return {command(request)};
+    }
+    if (path == kStatePath) return {get ? state(request) : methodNotAllowed(request, "GET")};
+    if (path == kRecordsPath) return {get ? records(request) : methodNotAllowed(request, "GET")};
+    const Asset *asset = findAsset(path);
+    if (!asset) return {errorResponse(request, http::status::not_found, "no such page")};
+    if (!get) return {methodNotAllowed(request, "GET")};
+    Response r{http::status::ok, request.version()};
+    r.set(http::field::content_type,
+          boost::beast::string_view(asset->contentType.data(), asset->contentType.size()));
+    r.set(http::field::cache_control, "no-cache");
+    r.set("Content-Security-Policy",
+          "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:");
+    r.keep_alive(request.keep_alive());
+    r.body().assign(asset->body.data(), asset->body.size());
+    r.prepare_payload();
+    return {r};
+}
+
+Response RequestHandler::state(const Request &request) const {
+    nlohmann::json body = {{"settings", settingsToJson(store_.settings())},
+                           {"simulated", store_.simulated()}};
+    if (const auto frame = hub_.latest())
+        body["readouts"] = nlohmann::json::parse(frame->readouts, nullptr, false);
+    return jsonResponse(request, http::status::ok, body);
+}
+
+Response RequestHandler::command(const Request &request) const {
+    std::string error;
+    if (!store_.command(request.body(), error))
+        return errorResponse(request, http::status::bad_request, error);
+    return jsonResponse(request, http::status::ok,
+                        {{"settings", settingsToJson(store_.settings())}});
+}
+
+Response RequestHandler::records(const Request &request) const {
+    const auto frame = hub_.latest();
+    if (!frame) return errorResponse(request, http::status::service_unavailable, "no record yet");
+    Response r{http::status::ok, request.version()};
+    r.set(http::field::content_type, "text/csv");
+    r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
+    r.set(http::field::cache_control, "no-store");
+    r.keep_alive(request.keep_alive());
+    r.body() = recordsCsv(*frame);
+    r.prepare_payload();
+    return r;
+}
+
+} // namespace viewer

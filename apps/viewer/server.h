@@ -1,0 +1,44 @@
+// The HTTP and WebSocket server (Boost.Beast on one I/O thread). Each stream
+// client holds at most one frame in flight and is offered only the newest
+// one: a slow client skips frames, and acquisition never waits for it.
+#pragma once
+
+#include "request_handler.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace viewer {
+
+struct ServerLimits {
+    size_t maxStreams = 64;
+    size_t maxConnections = 256; // HTTP and stream connections together
+    size_t maxBody = 64 * 1024;  // bytes of a request body
+    size_t maxHeaderBytes = 8192;
+    size_t maxHeaderFields = 64;
+};
+
+class Server {
+  public:
+    Server(boost::asio::io_context &io, const std::string &address, uint16_t port,
+           const ServerLimits &limits, SettingsStore &store, FrameHub &hub);
+    ~Server();
+    // Starts listening; false with the reason.
+    bool start(std::string &error);
+    // The port it listens on (the one the system chose for port 0).
+    uint16_t port() const;
+    // Closes the listener and every connection.
+    void stop();
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+    std::string address_;
+    uint16_t requestedPort_ = 0;
+};
+
+} // namespace viewer

@@ -1,0 +1,74 @@
+// The viewer's settings model: what every tab sees and the acquisition thread
+// applies. Commands arrive as JSON; each is checked field by field against a
+// copy of the current settings and either replaces them whole or changes
+// nothing.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace viewer {
+
+// The simulated instrument's generator of one channel (SimSignal's fields).
+struct Generator {
+    int wave = 0; // SimWaveform
+    double frequency = 1000;
+    double amplitude = 2; // volts peak to peak
+    double offset = 0;
+    double noise = 0; // volts rms
+};
+
+struct Channel {
+    bool enabled = true;
+    uint16_t voltage = 6;    // voltage-range code 0..8
+    uint16_t coupling = 1;   // 0 AC, 1 DC, 2 ground
+    uint16_t position = 128; // 0 V at sample code 256 - position
+};
+
+struct Settings {
+    Channel channel[2];
+    uint16_t timeBase = 13;
+    uint16_t triggerSource = 0; // 0 channel 1, 1 channel 2, 2 external
+    uint16_t slope = 0;         // 0 rising, 1 falling
+    double level = 0;           // volts above the trigger channel's 0 V
+    uint16_t triggerPosition = 50;
+    uint16_t sweep = 0; // 0 auto, 1 normal, 2 single
+    uint16_t recordLength = 10;
+    uint16_t interpolation = 1; // 0 step, 2 linear, 1 sin(x)/x
+    bool softTrigger = false;
+    bool alternate = false;
+    bool xy = false;
+    bool roll = false;
+    bool running = true;
+    Generator generator[2];
+};
+
+enum class Action { None, Autoset, Run, Stop, Single };
+
+struct Command {
+    Settings settings; // the settings after the command
+    Action action = Action::None;
+    bool generatorChanged = false;
+};
+
+// Applies the JSON command `body` to `current`. On success fills `out` and
+// returns true; otherwise returns false with `error` naming the field and what
+// is wrong with it, and `out` is left alone.
+bool parseCommand(std::string_view body, const Settings &current, bool simulated, Command &out,
+                  std::string &error);
+
+// The settings as the page reads them (the same names and units as commands).
+nlohmann::json settingsToJson(const Settings &s);
+
+// Defaults: channel 1's 0 V above the middle, channel 2's below, 1 kHz sine and 2.5 kHz
+// square on the generators.
+Settings defaultSettings();
+
+// Soft trigger alignment needs a 32K record at the slow time bases or one of
+// time bases 0..4, whose expanded record is 32K long.
+bool softTriggerPossible(const Settings &s);
+
+} // namespace viewer

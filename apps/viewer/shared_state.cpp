@@ -1,0 +1,104 @@
+#include "shared_state.h"
+
+#include "SDKVESKDLL_units.h"
+
+#include <cstdio>
+
+namespace viewer {
+
+SettingsStore::SettingsStore(const Settings &initial, bool simulated)
+    : settings_(initial), simulated_(simulated) {}
+
+bool SettingsStore::command(std::string_view body, std::string &error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Command c;
+    if (!parseCommand(body, settings_, simulated_, c, error)) return false;
+    settings_ = c.settings;
+    switch (c.action) {
+    case Action::Run:
+        settings_.running = true;
+        break;
+    case Action::Stop:
+        settings_.running = false;
+        break;
+    case Action::Single:
+        settings_.sweep = 2;
+        settings_.running = true;
+        break;
+    default:
+        break;
+    }
+    if (c.action != Action::None) actions_.push_back(c.action);
+    ++version_;
+    return true;
+}
+
+Settings SettingsStore::settings() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return settings_;
+}
+
+uint64_t SettingsStore::version() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return version_;
+}
+
+Settings SettingsStore::take(uint64_t &version, std::vector<Action> &actions) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    version = version_;
+    actions.swap(actions_);
+    actions_.clear();
+    return settings_;
+}
+
+uint64_t SettingsStore::replace(const Settings &s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settings_ = s;
+    return ++version_;
+}
+
+void FrameHub::publish(std::shared_ptr<const Frame> frame) {
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = frame;
+        listener = listener_;
+    }
+    if (listener) listener(std::move(frame));
+}
+
+std::shared_ptr<const Frame> FrameHub::latest() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return latest_;
+}
+
+void FrameHub::listen(Listener listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+std::string recordsCsv(const Frame &f) {
+    std::string out = "time_s,ch1_V,ch2_V\n";
+    const size_t n = std::min(f.records[0].size(), f.records[1].size());
+    out.reserve(out.size() + n * 40);
+    char line[96];
+    AcquisitionSettings acq = f.acq;
+    for (size_t i = 0; i < n; ++i) {
+        // Roll records end with the newest step.
+        double t;
+        if (f.rollPace > 0)
+            t = (double(i) - double(n - 1)) * f.rollPace;
+        else if (f.softTriggerIndex >= 0)
+            t = (double(i) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
+        else
+            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, uint32_t(i));
+        const int length =
+            std::snprintf(line, sizeof line, "%.9g,%.6g,%.6g\n", t,
+                          sduCodeToVolts(f.records[0][i], f.voltage[0], f.position[0]),
+                          sduCodeToVolts(f.records[1][i], f.voltage[1], f.position[1]));
+        out.append(line, static_cast<size_t>(length));
+    }
+    return out;
+}
+
+} // namespace viewer

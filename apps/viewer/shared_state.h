@@ -1,0 +1,72 @@
+// What the server threads and the acquisition thread share: the settings
+// (written by commands and by autoset) and the latest frame. Every tab reads
+// the same settings; every client is offered only the newest frame.
+#pragma once
+
+#include "SDKVESKDLL.h"
+#include "settings.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// One drawn frame and the records it was drawn from.
+struct Frame {
+    uint64_t number = 0;
+    std::string message;              // the WebSocket message: readouts and raster
+    std::string readouts;             // the readouts alone, JSON
+    std::vector<uint16_t> records[2]; // the expanded records (or roll records) on screen
+    uint16_t voltage[2] = {6, 6};
+    uint16_t position[2] = {128, 128};
+    AcquisitionSettings acq{}; // as the records were expanded
+    int softTriggerIndex = -1; // aligned in software: the trigger's entry; -1 otherwise
+    double rollPace = 0;       // roll mode: seconds per roll step; 0 otherwise
+};
+
+class SettingsStore {
+  public:
+    SettingsStore(const Settings &initial, bool simulated);
+
+    // Checks a command and, when it is sound, applies it whole.
+    bool command(std::string_view body, std::string &error);
+    Settings settings() const;
+    uint64_t version() const;
+    // The settings and the actions queued since the last call.
+    Settings take(uint64_t &version, std::vector<Action> &actions);
+    // The acquisition thread's own changes (autoset, the end of a single capture).
+    // Returns the version they make.
+    uint64_t replace(const Settings &s);
+    bool simulated() const { return simulated_; }
+
+  private:
+    mutable std::mutex mutex_;
+    Settings settings_;
+    uint64_t version_ = 1;
+    std::vector<Action> actions_;
+    const bool simulated_;
+};
+
+class FrameHub {
+  public:
+    using Listener = std::function<void(std::shared_ptr<const Frame>)>;
+    void publish(std::shared_ptr<const Frame> frame);
+    std::shared_ptr<const Frame> latest() const;
+    // Called on the publishing thread for every frame; it must not block.
+    void listen(Listener listener);
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Frame> latest_;
+    Listener listener_;
+};
+
+// The frame's records as CSV: time in seconds, then each channel in volts.
+std::string recordsCsv(const Frame &frame);
+
+} // namespace viewer

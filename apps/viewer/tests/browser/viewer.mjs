@@ -1,0 +1,89 @@
+// Starts scope-view (natively or under Wine) on 127.0.0.1 with a port the
+// system chooses, and Debian's Chromium through puppeteer-core.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export function fail(message) {
+  throw new Error(message);
+}
+
+export function check(condition, message) {
+  if (!condition) fail(message);
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls `probe` until it gives a truthy value or `ms` pass.
+export async function waitFor(probe, ms, what) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await probe();
+    if (v) return v;
+    if (Date.now() > end) fail(`timed out after ${ms} ms waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// { url, host, exited, stop() }; `wine` is the prefix when the program is a
+// Windows one.
+export async function startViewer({ program, wine, args = [] }) {
+  const env = { ...process.env };
+  let command = program, argv = ['--port', '0', ...args];
+  if (wine) {
+    Object.assign(env, { WINEPREFIX: resolve(wine), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
+      WINEARCH: 'win32' });
+    command = 'wine';
+    argv = [program, ...argv];
+  }
+  const child = spawn(command, argv, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('scope-view printed no URL: ' + stderr)), 60000);
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/scope-view: (http:\/\/\S+\/)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    exited.then((e) => reject(new Error(`scope-view ended (${e.code}): ${stderr}`)));
+  });
+  const host = new URL(url).host;
+  return {
+    url, host, exited, child,
+    stderr: () => stderr,
+    // Ctrl-C under Wine (it ends a Windows program on SIGTERM without notice).
+    async stop() {
+      child.kill(wine ? 'SIGINT' : 'SIGTERM');
+      const timeout = sleep(15000).then(() => 'timeout');
+      const e = await Promise.race([exited, timeout]);
+      if (e === 'timeout') {
+        child.kill('SIGKILL');
+        fail('scope-view did not stop');
+      }
+      return e;
+    },
+  };
+}
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'scope-view-chromium-'));
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
+    args, defaultViewport: { width: 1200, height: 760 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}

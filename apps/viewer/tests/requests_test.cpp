@@ -1,0 +1,171 @@
+// The request handling apart from sockets: which Host and Origin values pass,
+// the status of each kind of request, and that refused ones change nothing.
+#include "request_handler.h"
+
+#include <gtest/gtest.h>
+
+namespace viewer {
+namespace {
+
+struct HostCase {
+    const char *listen;
+    const char *host;
+    bool allowed;
+};
+
+// Named in test output by their text (not dumped as bytes with their padding).
+void PrintTo(const HostCase &c, std::ostream *os) { *os << c.listen << " / " << c.host; }
+
+class Hosts : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(Hosts, OnlyTheServersOwnNamesPass) {
+    const HostPolicy policy(GetParam().listen, 8080);
+    EXPECT_EQ(policy.allowsHost(GetParam().host), GetParam().allowed)
+        << GetParam().listen << " / " << GetParam().host;
+}
+
+INSTANTIATE_TEST_SUITE_P(Policy, Hosts,
+                         ::testing::Values(HostCase{"127.0.0.1", "127.0.0.1:8080", true},
+                                           HostCase{"127.0.0.1", "localhost:8080", true},
+                                           HostCase{"127.0.0.1", "127.0.0.1:8081", false},
+                                           HostCase{"127.0.0.1", "127.0.0.1", false},
+                                           HostCase{"127.0.0.1", "attacker.example:8080", false},
+                                           HostCase{"127.0.0.1", "127.0.0.2:8080", false},
+                                           HostCase{"127.0.0.1", "", false},
+                                           HostCase{"127.0.0.1", ":8080", false},
+                                           HostCase{"192.168.1.5", "192.168.1.5:8080", true},
+                                           HostCase{"192.168.1.5", "localhost:8080", false},
+                                           // Every interface: any address literal, never a name.
+                                           HostCase{"0.0.0.0", "10.1.2.3:8080", true},
+                                           HostCase{"0.0.0.0", "[::1]:8080", true},
+                                           HostCase{"0.0.0.0", "scope.example:8080", false},
+                                           HostCase{"::1", "[::1]:8080", true}));
+
+struct RequestCase {
+    const char *name;
+    http::verb method;
+    const char *target;
+    const char *host;
+    const char *origin; // nullptr: none
+    const char *body;
+    http::status status;
+};
+
+void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
+
+class Requests : public ::testing::TestWithParam<RequestCase> {
+  protected:
+    Requests() : policy_("127.0.0.1", 8080), store_(defaultSettings(), true) {}
+    HostPolicy policy_;
+    SettingsStore store_;
+    FrameHub hub_;
+};
+
+TEST_P(Requests, GetTheirStatus) {
+    const RequestCase &c = GetParam();
+    const RequestHandler handler(policy_, store_, hub_, 4);
+    Request request{c.method, c.target, 11};
+    if (*c.host) request.set(http::field::host, c.host);
+    if (c.origin) request.set(http::field::origin, c.origin);
+    request.body() = c.body;
+    request.prepare_payload();
+    const uint64_t version = store_.version();
+    const Reply reply = handler.handle(request, 0);
+    EXPECT_EQ(reply.response.result(), c.status) << c.name << ": " << reply.response.body();
+    EXPECT_FALSE(reply.upgrade);
+    if (c.status != http::status::ok) {
+        EXPECT_EQ(store_.version(), version) << c.name;
+    }
+}
+
+constexpr const char *kHost = "127.0.0.1:8080";
+constexpr const char *kOrigin = "http://127.0.0.1:8080";
+
+INSTANTIATE_TEST_SUITE_P(
+    Handler, Requests,
+    ::testing::Values(
+        RequestCase{"page", http::verb::get, "/", kHost, nullptr, "", http::status::ok},
+        RequestCase{"script", http::verb::get, "/viewer.js?v=1", kHost, nullptr, "",
+                    http::status::ok},
+        RequestCase{"state", http::verb::get, "/api/state", kHost, nullptr, "", http::status::ok},
+        RequestCase{"command", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::ok},
+        RequestCase{"Origin of another allowed name", http::verb::post, "/api/command", kHost,
+                    "http://localhost:8080", R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"Origin of another scheme", http::verb::post, "/api/command", kHost,
+                    "https://127.0.0.1:8080", R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"Origin null", http::verb::post, "/api/command", kHost, "null",
+                    R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"command without Origin", http::verb::post, "/api/command", kHost, nullptr,
+                    R"({"timebase":3})", http::status::ok},
+        RequestCase{"bad command", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":30})", http::status::bad_request},
+        RequestCase{"foreign Origin", http::verb::post, "/api/command", kHost,
+                    "http://evil.example", R"({"timebase":3})", http::status::forbidden},
+        RequestCase{"no Host", http::verb::get, "/", "", nullptr, "", http::status::forbidden},
+        RequestCase{"foreign Host", http::verb::get, "/api/state", "evil.example:8080", nullptr, "",
+                    http::status::forbidden},
+        RequestCase{"records before a frame", http::verb::get, "/api/records.csv", kHost, nullptr,
+                    "", http::status::service_unavailable},
+        RequestCase{"GET a command", http::verb::get, "/api/command", kHost, nullptr, "",
+                    http::status::method_not_allowed},
+        RequestCase{"POST a page", http::verb::post, "/", kHost, kOrigin, "{}",
+                    http::status::method_not_allowed},
+        RequestCase{"stream without upgrade", http::verb::get, "/api/stream", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"parent", http::verb::get, "/../secret", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"encoded", http::verb::get, "/%2e%2e/secret", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"backslash", http::verb::get, "/..\\x", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"not absolute", http::verb::get, "viewer.js", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"absolute URL", http::verb::get, "http://127.0.0.1:8080/", kHost, nullptr, "",
+                    http::status::bad_request},
+        RequestCase{"unknown", http::verb::get, "/etc/passwd", kHost, nullptr, "",
+                    http::status::not_found}));
+
+Request upgradeRequest(const char *origin) {
+    Request r{http::verb::get, "/api/stream", 11};
+    r.set(http::field::host, kHost);
+    r.set(http::field::connection, "Upgrade");
+    r.set(http::field::upgrade, "websocket");
+    r.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+    r.set(http::field::sec_websocket_version, "13");
+    if (origin) r.set(http::field::origin, origin);
+    return r;
+}
+
+TEST(Streams, AreBoundedAndChecked) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 2);
+    EXPECT_TRUE(handler.handle(upgradeRequest(kOrigin), 1).upgrade);
+    const Reply full = handler.handle(upgradeRequest(kOrigin), 2);
+    EXPECT_FALSE(full.upgrade);
+    EXPECT_EQ(full.response.result(), http::status::service_unavailable);
+    const Reply foreign = handler.handle(upgradeRequest("http://evil.example"), 0);
+    EXPECT_FALSE(foreign.upgrade);
+    EXPECT_EQ(foreign.response.result(), http::status::forbidden);
+}
+
+TEST(Store, ActionsReachTheAcquisitionThreadOnce) {
+    SettingsStore store(defaultSettings(), true);
+    std::string error;
+    ASSERT_TRUE(store.command(R"({"action":"stop"})", error)) << error;
+    EXPECT_FALSE(store.settings().running);
+    ASSERT_TRUE(store.command(R"({"action":"single"})", error)) << error;
+    EXPECT_TRUE(store.settings().running);
+    EXPECT_EQ(store.settings().sweep, 2);
+    uint64_t version = 0;
+    std::vector<Action> actions;
+    store.take(version, actions);
+    EXPECT_EQ(actions, (std::vector<Action>{Action::Stop, Action::Single}));
+    store.take(version, actions);
+    EXPECT_TRUE(actions.empty());
+}
+
+} // namespace
+} // namespace viewer
