@@ -13,6 +13,14 @@
 #   SDK_FUZZ_WORKERS    parallel workers (default: the cores, at most 8)
 #   SDK_FUZZ_BUILD_DIR  build tree (default build/fuzz)
 #   SDK_FUZZ_NO_MERGE   set to leave fuzz/corpus/ as it is
+#   SDK_FUZZ_SEEDS      a folder of <target>/ seed folders to start from
+#                       instead of fuzz/corpus/ (the merge still keeps all
+#                       of fuzz/corpus/)
+#
+# A grown corpus holds long inputs, and libFuzzer then mutates at that
+# length from the first run: an execution costs milliseconds. Starting from
+# the small seeds lets its length control begin short, at ten times the
+# executions per second, and the merge loses nothing of the old corpus.
 #
 # The workers run under nice; an input that breaks an invariant is kept as
 # <build>/campaign/artifacts/<target>-crash-* and counted as a finding.
@@ -41,11 +49,12 @@ mkdir -p "$campaign/artifacts" "$campaign/logs"
 status=0
 for target in "${targets[@]}"; do
     binary=$build/fuzz/$target
-    seeds=fuzz/corpus/$target
+    corpus=fuzz/corpus/$target
+    seeds=${SDK_FUZZ_SEEDS:-fuzz/corpus}/$target
     work=$campaign/corpus/$target
     log=$campaign/logs/$target.log
-    mkdir -p "$work" "$seeds"
-    before="$(files "$seeds") files, $(bytes "$seeds") bytes"
+    mkdir -p "$work" "$seeds" "$corpus"
+    before="$(files "$corpus") files, $(bytes "$corpus") bytes"
     start=$(date +%s)
     # Fork mode: the workers' new inputs land in $work; a crash stops the run.
     nice -n 10 "$binary" -fork="$workers" -runs="$runs" -max_total_time="$seconds" \
@@ -63,15 +72,15 @@ for target in "${targets[@]}"; do
         merged=$campaign/merged/$target
         rm -rf "$merged"
         mkdir -p "$merged"
-        nice -n 10 "$binary" -merge=1 -timeout=20 -max_len=4096 "$merged" "$seeds" "$work" \
-            >"$campaign/logs/$target-merge.log" 2>&1
-        rm -rf "$seeds"
-        mv "$merged" "$seeds"
-        after="$(files "$seeds") files, $(bytes "$seeds") bytes"
+        nice -n 10 "$binary" -merge=1 -timeout=20 -max_len=4096 "$merged" "$corpus" "$seeds" \
+            "$work" >"$campaign/logs/$target-merge.log" 2>&1
+        rm -rf "$corpus"
+        mv "$merged" "$corpus"
+        after="$(files "$corpus") files, $(bytes "$corpus") bytes"
     fi
     # Edge coverage of the corpus, as one process counts it (fork mode's own
     # figure counts differently).
-    edges=$("$binary" -runs=0 -timeout=20 -max_len=4096 "$seeds" "$work" 2>&1 |
+    edges=$("$binary" -runs=0 -timeout=20 -max_len=4096 "$corpus" "$work" 2>&1 |
         sed -nE 's/.*INITED cov: ([0-9]+) ft: ([0-9]+).*/\1 edges, \2 features/p' | tail -1)
     echo "$target: ${executed:-?} executions in ${elapsed} s" \
         "($((${executed:-0} / (elapsed > 0 ? elapsed : 1))) exec/s with $workers workers)," \

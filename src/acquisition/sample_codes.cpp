@@ -8,14 +8,16 @@
 // kernel does the same work with half the stores of the 16-byte baseline.
 #include "acquisition/sample_codes.h"
 
-#include <algorithm>
-
 namespace sdk::acquisition {
 namespace {
 
-inline uint16_t sampleCode(uint16_t driverValue) {
+// Always inlined, with no call to std::min or std::max left inside, so that
+// the loop stays a loop of packed instructions wherever the kernels are kept
+// out of line (the fuzz build compiles this file without the inliner).
+inline __attribute__((always_inline)) uint16_t sampleCode(uint16_t driverValue) {
     const int16_t value = static_cast<int16_t>(driverValue);
-    return static_cast<uint16_t>(std::min<int16_t>(std::max<int16_t>(value, 0), 255));
+    const int16_t atLeastZero = value < 0 ? int16_t{0} : value;
+    return static_cast<uint16_t>(atLeastZero > 255 ? int16_t{255} : atLeastZero);
 }
 
 // 16 entries: one 32-byte AVX2 vector, two SSE2 ones.
