@@ -14,16 +14,14 @@
 #   SDK_FUZZ_BUILD_DIR  build tree (default build/fuzz)
 #   SDK_FUZZ_NO_MERGE   set to leave fuzz/corpus/ as it is
 #   SDK_FUZZ_SEEDS      a folder of <target>/ seed folders to start from
-#                       instead of fuzz/corpus/ (the merge still keeps all
-#                       of fuzz/corpus/)
+#                       instead of fuzz/corpus/, e.g. fuzz/seeds (the merge
+#                       still keeps all of fuzz/corpus/)
 #
-# A grown corpus holds long inputs, and libFuzzer then mutates at that
-# length from the first run: an execution costs milliseconds. Starting from
-# the small seeds lets its length control begin short, at ten times the
-# executions per second, and the merge loses nothing of the old corpus.
-#
-# The workers run under nice; an input that breaks an invariant is kept as
-# <build>/campaign/artifacts/<target>-crash-* and counted as a finding.
+# A grown corpus holds long inputs, and libFuzzer then mutates at that length
+# from the first run, so that an execution costs milliseconds. From the small
+# hand-made seeds in fuzz/seeds/ its length control starts short: the first
+# minutes run several times as many executions, and the merge loses nothing
+# of the corpus already found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${SDK_FUZZ_RUNS:-10000000}
