@@ -1,6 +1,7 @@
 #include "instrument.h"
 
 #include "random.h"
+#include "synthesis.h"
 #include "waveform.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ constexpr double kFilteredNoise = 0.5;
 // Standard deviations per peak-to-peak of the noise generator.
 constexpr double kNoiseWaveformSpread = 6;
 constexpr uint64_t kLiveRecord = uint64_t{1} << 63;
-
-double fraction(double x) { return x - std::floor(x); }
 
 uint16_t triggerLevelField(const OffsetSettings &o, uint16_t source) {
     return source == 0 ? o.Ch1TriggerLevel : o.Ch2TriggerLevel;
@@ -151,35 +150,24 @@ void Instrument::fill(const RecordSource &src, int channel, uint16_t *out, uint3
     const HeldSettings &s = *src.settings;
     const SimSignal &signal = src.signal[channel];
     const uint16_t coupling = s.coupling[channel];
-    const double codesPerVolt = kCodesPerDivision / voltsPerDivision(s.voltage[channel]);
-    const double zero = zeroCode(s.offsets, channel);
     const bool grounded = coupling == CouplingGround;
-    const double offset = grounded || coupling == CouplingAC ? 0 : signal.offset;
-    const double noise =
-        grounded ? 0 : signal.noise * (s.filter[channel] != 0 ? kFilteredNoise : 1);
-    const double noiseWave = !grounded && signal.waveform == SIM_WAVE_NOISE
-                                 ? signal.amplitude / kNoiseWaveformSpread
-                                 : 0;
-    const bool periodic = !grounded && isPeriodic(signal);
-    const double startPhase = fraction(signal.frequency * src.referenceTime + signal.phase / 360.0);
-    const double phasePerSample = signal.frequency * src.interval;
-    const uint64_t key = noiseKey(config_.seed, index_, channel, src.noiseRecord);
-    const uint64_t waveKey = noiseKey(config_.seed, index_, channel + 2, src.noiseRecord);
-
+    ChannelSynthesis c;
+    c.waveform = !grounded && isPeriodic(signal) ? signal.waveform : kNoPeriodicShape;
+    c.amplitude = signal.amplitude;
+    c.offset = grounded || coupling == CouplingAC ? 0 : signal.offset;
+    c.noise = grounded ? 0 : signal.noise * (s.filter[channel] != 0 ? kFilteredNoise : 1);
+    c.noiseWave = !grounded && signal.waveform == SIM_WAVE_NOISE
+                      ? signal.amplitude / kNoiseWaveformSpread
+                      : 0;
+    c.codesPerVolt = kCodesPerDivision / voltsPerDivision(s.voltage[channel]);
+    c.zeroCode = zeroCode(s.offsets, channel);
+    c.startPhase = fraction(signal.frequency * src.referenceTime + signal.phase / 360.0);
+    c.phasePerSample = signal.frequency * src.interval;
+    c.referenceIndex = src.referenceIndex;
+    c.noiseKey = noiseKey(config_.seed, index_, channel, src.noiseRecord);
+    c.waveKey = noiseKey(config_.seed, index_, channel + 2, src.noiseRecord);
     out[0] = src.header;
-    for (uint32_t k = 1; k < entries; ++k) {
-        const double n = static_cast<double>(static_cast<int64_t>(k) - src.referenceIndex);
-        double volts = offset;
-        if (periodic) volts += periodicValue(signal, startPhase + n * phasePerSample);
-        if (noiseWave > 0) volts += noiseWave * gaussian(waveKey, k);
-        if (noise > 0) volts += noise * gaussian(key, k);
-        double code = std::floor(zero + volts * codesPerVolt + 0.5);
-        // A phase lost to overflow (a frequency near the largest double) gives
-        // NaN, which no integer holds: such a sample reads 0 V.
-        if (std::isnan(code)) code = zero;
-        const int clamped = static_cast<int>(std::clamp<double>(code, kLowestCode, kHighestCode));
-        out[k] = static_cast<uint16_t>(clamped);
-    }
+    synthesize(c, out, entries);
 }
 
 void Instrument::status(SimStatus &out, const Timeline &t) const {

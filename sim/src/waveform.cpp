@@ -7,8 +7,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-double fraction(double x) { return x - std::floor(x); }
-
 } // namespace
 
 bool isPeriodic(const SimSignal &s) {
@@ -16,19 +14,17 @@ bool isPeriodic(const SimSignal &s) {
 }
 
 double periodicValue(const SimSignal &s, double phase) {
-    const double half = s.amplitude / 2;
+    const PeriodicShape shape(s.amplitude);
     const double x = fraction(phase);
     switch (s.waveform) {
     case SIM_WAVE_SINE:
-        return half * std::sin(2 * kPi * x);
+        return shape.at<SIM_WAVE_SINE>(x);
     case SIM_WAVE_SQUARE:
-        return x < 0.5 ? half : -half;
-    case SIM_WAVE_TRIANGLE: {
-        const double u = fraction(x + 0.25);
-        return half * (u < 0.5 ? 4 * u - 1 : 3 - 4 * u);
-    }
+        return shape.at<SIM_WAVE_SQUARE>(x);
+    case SIM_WAVE_TRIANGLE:
+        return shape.at<SIM_WAVE_TRIANGLE>(x);
     case SIM_WAVE_SAWTOOTH:
-        return s.amplitude * (fraction(x + 0.5) - 0.5);
+        return shape.at<SIM_WAVE_SAWTOOTH>(x);
     default:
         return 0;
     }

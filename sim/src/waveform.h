@@ -4,9 +4,36 @@
 
 #include "DSOVESKUSB_sim.h"
 
+#include <cmath>
 #include <optional>
 
 namespace sim {
+
+// The fraction of a phase in periods, in [0, 1).
+inline double fraction(double x) { return x - std::floor(x); }
+
+// One period of a periodic waveform, without offset and noise, in volts, at
+// the fraction x in [0, 1) of the period; inline, for the synthesis's loops.
+struct PeriodicShape {
+    double amplitude;
+    double half; // amplitude / 2
+
+    explicit PeriodicShape(double peakToPeak) : amplitude(peakToPeak), half(peakToPeak / 2) {}
+
+    template <int Waveform> double at(double x) const {
+        static_assert(Waveform >= SIM_WAVE_SINE && Waveform <= SIM_WAVE_SAWTOOTH);
+        if constexpr (Waveform == SIM_WAVE_SINE) {
+            return half * std::sin(2 * 3.141592653589793 * x);
+        } else if constexpr (Waveform == SIM_WAVE_SQUARE) {
+            return x < 0.5 ? half : -half;
+        } else if constexpr (Waveform == SIM_WAVE_TRIANGLE) {
+            const double u = fraction(x + 0.25);
+            return half * (u < 0.5 ? 4 * u - 1 : 3 - 4 * u);
+        } else {
+            return amplitude * (fraction(x + 0.5) - 0.5);
+        }
+    }
+};
 
 // Value of the waveform without offset and noise, in volts, at a phase in
 // periods (any real; only its fraction counts). Noise and DC give 0: their

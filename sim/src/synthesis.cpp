@@ -1,0 +1,85 @@
+#include "synthesis.h"
+
+#include "front_end.h"
+#include "random.h"
+#include "waveform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sim {
+namespace {
+
+// The code of a sample: rounded half up, saturated at the converter's range.
+// A phase lost to overflow (a frequency near the largest double) gives NaN,
+// which no integer holds: such a sample reads 0 V.
+uint16_t sampleCode(double zeroCode, double codesPerVolt, double volts) {
+    double code = std::floor(zeroCode + volts * codesPerVolt + 0.5);
+    if (std::isnan(code)) code = zeroCode;
+    return static_cast<uint16_t>(
+        static_cast<int>(std::clamp<double>(code, kLowestCode, kHighestCode)));
+}
+
+// One loop per combination of shape and noise sources, so that the loop over
+// a record's entries holds no test of what the record is made of. The
+// settings are copied to locals: the library calls in the loop could change
+// the caller's structure for all the compiler knows, so it would reload them.
+template <int Waveform, bool NoiseWave, bool Noise>
+void synthesizeAs(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
+    const PeriodicShape shape(c.amplitude);
+    const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
+    const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
+    const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;
+    const int64_t referenceIndex = c.referenceIndex;
+    const uint64_t noiseKey = c.noiseKey, waveKey = c.waveKey;
+    for (uint32_t k = 1; k < entries; ++k) {
+        double volts = offset;
+        if constexpr (Waveform != kNoPeriodicShape) {
+            const double n = static_cast<double>(static_cast<int64_t>(k) - referenceIndex);
+            volts += shape.at<Waveform>(fraction(startPhase + n * phasePerSample));
+        }
+        if constexpr (NoiseWave) volts += noiseWave * gaussian(waveKey, k);
+        if constexpr (Noise) volts += noise * gaussian(noiseKey, k);
+        out[k] = sampleCode(zeroCode, codesPerVolt, volts);
+    }
+}
+
+// The offset alone: every sample the same.
+template <>
+void synthesizeAs<kNoPeriodicShape, false, false>(const ChannelSynthesis &c, uint16_t *out,
+                                                  uint32_t entries) {
+    if (entries > 1)
+        std::fill(out + 1, out + entries, sampleCode(c.zeroCode, c.codesPerVolt, c.offset));
+}
+
+using Synthesizer = void (*)(const ChannelSynthesis &, uint16_t *, uint32_t);
+
+// Indexed [noise generator][added noise].
+template <int Waveform>
+constexpr Synthesizer kByNoise[2][2] = {
+    {&synthesizeAs<Waveform, false, false>, &synthesizeAs<Waveform, false, true>},
+    {&synthesizeAs<Waveform, true, false>, &synthesizeAs<Waveform, true, true>}};
+
+Synthesizer synthesizerFor(const ChannelSynthesis &c) {
+    const bool noiseWave = c.noiseWave > 0, noise = c.noise > 0;
+    switch (c.waveform) {
+    case SIM_WAVE_SINE:
+        return kByNoise<SIM_WAVE_SINE>[noiseWave][noise];
+    case SIM_WAVE_SQUARE:
+        return kByNoise<SIM_WAVE_SQUARE>[noiseWave][noise];
+    case SIM_WAVE_TRIANGLE:
+        return kByNoise<SIM_WAVE_TRIANGLE>[noiseWave][noise];
+    case SIM_WAVE_SAWTOOTH:
+        return kByNoise<SIM_WAVE_SAWTOOTH>[noiseWave][noise];
+    default:
+        return kByNoise<kNoPeriodicShape>[noiseWave][noise];
+    }
+}
+
+} // namespace
+
+void synthesize(const ChannelSynthesis &channel, uint16_t *out, uint32_t entries) {
+    synthesizerFor(channel)(channel, out, entries);
+}
+
+} // namespace sim
