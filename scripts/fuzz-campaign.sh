@@ -17,11 +17,10 @@
 #                       instead of fuzz/corpus/, e.g. fuzz/seeds (the merge
 #                       still keeps all of fuzz/corpus/)
 #
-# A grown corpus holds long inputs, and libFuzzer then mutates at that length
-# from the first run, so that an execution costs milliseconds. From the small
-# hand-made seeds in fuzz/seeds/ its length control starts short: the first
-# minutes run several times as many executions, and the merge loses nothing
-# of the corpus already found.
+# The grown corpus's inputs are long (dozens of exports each) and libFuzzer
+# mutates at that length from the start; from the small seeds its length
+# control starts short (in one-minute runs, 15-20 % more executions), and the
+# merge loses nothing of the corpus already found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${SDK_FUZZ_RUNS:-10000000}
