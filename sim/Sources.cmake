@@ -7,5 +7,6 @@ set(SDK_SIMULATOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/src/front_end.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/instrument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/sine_estimate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/synthesis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/waveform.cpp)

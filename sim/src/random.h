@@ -19,6 +19,9 @@ constexpr uint64_t noiseKey(uint64_t seed, uint32_t device, int channel, uint64_
     return mix(mix(mix(seed) ^ (uint64_t{device} << 8 | static_cast<uint64_t>(channel))) ^ record);
 }
 
+// No value of gaussian() is larger in magnitude: sqrt(-2 ln 2^-32) = 6.6604.
+constexpr double kLargestGaussian = 6.67;
+
 // Standard normal value number `index` of a key (Box-Muller on two 32-bit
 // uniforms taken from one mixed word).
 inline double gaussian(uint64_t key, uint64_t index) {

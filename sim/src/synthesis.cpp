@@ -2,6 +2,7 @@
 
 #include "front_end.h"
 #include "random.h"
+#include "sine_estimate.h"
 #include "waveform.h"
 
 #include <algorithm>
@@ -20,12 +21,72 @@ uint16_t sampleCode(double zeroCode, double codesPerVolt, double volts) {
         static_cast<int>(std::clamp<double>(code, kLowestCode, kHighestCode)));
 }
 
+// A sine's samples. The library's sine is most of a record's time, so each
+// sample's code is first worked out from the sine estimate; it is kept when
+// the estimate lies far enough from a code's edge that any sine within the
+// estimate's error of it gives the same code, which is all samples but about
+// one in 10^4 or fewer. Those, and records whose settings are too large to
+// bound, are worked out with the library's sine as the plain rule does.
+template <bool NoiseWave, bool Noise>
+void synthesizeSine(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
+    const PeriodicShape shape(c.amplitude);
+    const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
+    const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
+    const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;
+    const int64_t referenceIndex = c.referenceIndex;
+    const uint64_t noiseKey = c.noiseKey, waveKey = c.waveKey;
+    // How far the estimated pre-rounding code can lie from the plain one: the
+    // sine's error times the scale, and a few ulps of the largest magnitude in
+    // the sum for the roundings that differ (2^-45 of it is a wide margin).
+    const double largestNoise = kLargestGaussian * ((NoiseWave ? std::fabs(noiseWave) : 0) +
+                                                    (Noise ? std::fabs(noise) : 0));
+    const double scale = std::fabs(codesPerVolt);
+    const double tolerance =
+        scale * std::fabs(shape.half) * kSineEstimateError +
+        0x1p-45 * (scale * (std::fabs(offset) + 2 * std::fabs(shape.half) + largestNoise) +
+                   std::fabs(zeroCode) + 1);
+    const bool estimate = tolerance < 0.25; // false for NaN too
+    const double *sines = sineEstimateTable();
+
+    for (uint32_t k = 1; k < entries; ++k) {
+        const double n = static_cast<double>(static_cast<int64_t>(k) - referenceIndex);
+        const double x = fraction(startPhase + n * phasePerSample);
+        double noiseWaveSample = 0, noiseSample = 0; // added in the plain rule's order
+        if constexpr (NoiseWave) noiseWaveSample = noiseWave * gaussian(waveKey, k);
+        if constexpr (Noise) noiseSample = noise * gaussian(noiseKey, k);
+        // x is NaN where the phase overflowed, and 1 where a phase just below a
+        // whole period rounds up to it.
+        if (estimate && x >= 0 && x < 1) {
+            double volts = offset + shape.half * sineEstimate(sines, x);
+            if constexpr (NoiseWave) volts += noiseWaveSample;
+            if constexpr (Noise) volts += noiseSample;
+            const double y = zeroCode + volts * codesPerVolt + 0.5;
+            const double low =
+                std::clamp<double>(std::floor(y - tolerance), kLowestCode, kHighestCode);
+            const double high =
+                std::clamp<double>(std::floor(y + tolerance), kLowestCode, kHighestCode);
+            if (low == high) {
+                out[k] = static_cast<uint16_t>(static_cast<int>(low));
+                continue;
+            }
+        }
+        double volts = offset + shape.at<SIM_WAVE_SINE>(x);
+        if constexpr (NoiseWave) volts += noiseWaveSample;
+        if constexpr (Noise) volts += noiseSample;
+        out[k] = sampleCode(zeroCode, codesPerVolt, volts);
+    }
+}
+
 // One loop per combination of shape and noise sources, so that the loop over
 // a record's entries holds no test of what the record is made of. The
 // settings are copied to locals: the library calls in the loop could change
 // the caller's structure for all the compiler knows, so it would reload them.
 template <int Waveform, bool NoiseWave, bool Noise>
 void synthesizeAs(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
+    if constexpr (Waveform == SIM_WAVE_SINE) {
+        synthesizeSine<NoiseWave, Noise>(c, out, entries);
+        return;
+    }
     const PeriodicShape shape(c.amplitude);
     const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
     const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;

@@ -4,6 +4,7 @@
 // gives and for the bit patterns a fuzzer gives.
 #include "DSOVESKUSB_sim.h"
 #include "random.h"
+#include "sine_estimate.h"
 #include "synthesis.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +120,46 @@ TEST(Synthesis, EachWaveformAndNoiseSourceGivesThePlainRulesCodes) {
         cases.push_back({"phases of whole quarter periods", quarters});
     }
     cases.push_back({"samples on a code's edge", channel(SIM_WAVE_SQUARE, 1.0 / 64, 0.01)});
+    ChannelSynthesis wholePeriod = channel(SIM_WAVE_SINE, 3.0, 0);
+    wholePeriod.startPhase = -1e-20; // its fraction rounds up to 1
+    cases.push_back({"a phase a hair below a whole period", wholePeriod});
     cases.push_back({"the offset alone", channel(sim::kNoPeriodicShape, 0, 0)});
 
     for (const Case &test : cases)
         for (uint32_t entries : {1u, 2u, 10240u, 32768u})
             EXPECT_EQ(firstDifference(record(test.c, entries), plainRecord(test.c, entries)), -1)
                 << test.name << ", waveform " << test.c.waveform << ", " << entries << " entries";
+}
+
+// The synthesis relies on this bound to keep an estimated code.
+TEST(SineEstimate, StaysWithinItsErrorOfTheLibrarysSine) {
+    const double *table = sim::sineEstimateTable();
+    double largest = 0;
+    constexpr int kPoints = 1 << 22; // 1024 per interval, the grid points among them
+    for (int i = 0; i < kPoints; ++i) {
+        const double x = (i + 0.5 * (i % 3)) / kPoints;
+        const double error =
+            std::fabs(sim::sineEstimate(table, x) - std::sin(2 * 3.141592653589793 * x));
+        largest = std::max(largest, error);
+    }
+    EXPECT_LE(largest, sim::kSineEstimateError);
+    EXPECT_GT(largest, sim::kSineEstimateError * 0.9) << "the bound is far from the error";
+}
+
+// A sample whose estimated and plain codes fall on either side of a code's
+// edge: the synthesis has to notice and give the plain one.
+TEST(Synthesis, ASampleOnACodesEdgeGetsThePlainCode) {
+    const double *table = sim::sineEstimateTable();
+    for (const double x : {0.1234567, 0.3, 0.61, 0.987654321}) {
+        ChannelSynthesis c = channel(SIM_WAVE_SINE, 2.0, 0); // half = 1: volts = sine
+        c.startPhase = x;
+        const double plain = std::sin(2 * 3.141592653589793 * x) * c.codesPerVolt;
+        const double estimated = sim::sineEstimate(table, x) * c.codesPerVolt;
+        ASSERT_NE(plain, estimated) << x;
+        // Code 100 begins halfway between the two.
+        c.zeroCode = 100 - 0.5 - (plain + estimated) / 2;
+        EXPECT_EQ(firstDifference(record(c, 64), plainRecord(c, 64)), -1) << x;
+    }
 }
 
 TEST(Synthesis, AnyBitPatternGivesThePlainRulesCodes) {
