@@ -24,9 +24,10 @@ uint16_t sampleCode(double zeroCode, double codesPerVolt, double volts) {
 // A sine's samples. The library's sine is most of a record's time, so each
 // sample's code is first worked out from the sine estimate; it is kept when
 // the estimate lies far enough from a code's edge that any sine within the
-// estimate's error of it gives the same code, which is all samples but about
-// one in 10^4 or fewer. Those, and records whose settings are too large to
-// bound, are worked out with the library's sine as the plain rule does.
+// estimate's error of it gives the same code: all but about twice the
+// tolerance in codes of the samples (3 in 10^5 for a 3 Vpp sine at 1 V per
+// division). Those, and records whose settings are too large to bound, are
+// worked out with the library's sine as the plain rule does.
 template <bool NoiseWave, bool Noise>
 void synthesizeSine(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
     const PeriodicShape shape(c.amplitude);
@@ -79,8 +80,10 @@ void synthesizeSine(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) 
 
 // One loop per combination of shape and noise sources, so that the loop over
 // a record's entries holds no test of what the record is made of. The
-// settings are copied to locals: the library calls in the loop could change
-// the caller's structure for all the compiler knows, so it would reload them.
+// settings are copied to scalar locals (as in synthesizeSine): the library
+// calls in the loop could change the caller's structure for all the compiler
+// knows, so it would reload them, and a copy of the whole structure stays in
+// memory under the sanitizers (7 % slower in the fuzz build).
 template <int Waveform, bool NoiseWave, bool Noise>
 void synthesizeAs(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
     if constexpr (Waveform == SIM_WAVE_SINE) {

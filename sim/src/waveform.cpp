@@ -13,23 +13,6 @@ bool isPeriodic(const SimSignal &s) {
     return s.waveform >= SIM_WAVE_SINE && s.waveform <= SIM_WAVE_SAWTOOTH;
 }
 
-double periodicValue(const SimSignal &s, double phase) {
-    const PeriodicShape shape(s.amplitude);
-    const double x = fraction(phase);
-    switch (s.waveform) {
-    case SIM_WAVE_SINE:
-        return shape.at<SIM_WAVE_SINE>(x);
-    case SIM_WAVE_SQUARE:
-        return shape.at<SIM_WAVE_SQUARE>(x);
-    case SIM_WAVE_TRIANGLE:
-        return shape.at<SIM_WAVE_TRIANGLE>(x);
-    case SIM_WAVE_SAWTOOTH:
-        return shape.at<SIM_WAVE_SAWTOOTH>(x);
-    default:
-        return 0;
-    }
-}
-
 std::optional<double> crossingPhase(const SimSignal &s, double volts, bool rising) {
     if (!isPeriodic(s) || !(s.amplitude > 0)) return std::nullopt;
     // The level as a fraction of peak-to-peak, strictly between the peaks.

@@ -14,6 +14,7 @@ inline double fraction(double x) { return x - std::floor(x); }
 
 // One period of a periodic waveform, without offset and noise, in volts, at
 // the fraction x in [0, 1) of the period; inline, for the synthesis's loops.
+// Noise and DC have no shape: their value is not a function of the phase.
 struct PeriodicShape {
     double amplitude;
     double half; // amplitude / 2
@@ -34,11 +35,6 @@ struct PeriodicShape {
         }
     }
 };
-
-// Value of the waveform without offset and noise, in volts, at a phase in
-// periods (any real; only its fraction counts). Noise and DC give 0: their
-// value is not a function of the phase.
-double periodicValue(const SimSignal &signal, double phase);
 
 // Whether the waveform is periodic (has a phase at which it crosses levels).
 bool isPeriodic(const SimSignal &signal);
