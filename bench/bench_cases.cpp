@@ -10,7 +10,7 @@
 
 #include "SDKVESKDLL.h"
 #include "acquisition/acquisition.h"
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 #include "processing/expansion_layout.h"
 #include "processing/processing.h"
 

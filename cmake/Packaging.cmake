@@ -2,7 +2,7 @@
 # resource and the CPack archive.
 #
 # Installed tree (GNUInstallDirs):
-#   include/    SDKVESKDLL.h, SDKVESKDLL_surface.h (native), the simulator's header
+#   include/    SDKVESKDLL.h, DSOVESKUSB_driver.h, SDKVESKDLL_surface.h (native), the simulator's header
 #   lib/        the library (natively with its SONAME links), the simulated
 #               driver beside it (the library finds it through RUNPATH $ORIGIN),
 #               lib/cmake/SDKVESKDLL/ and lib/pkgconfig/sdkveskdll.pc;
@@ -74,7 +74,8 @@ file(RELATIVE_PATH sdk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_F
 set(SDK_PROGRAM_INSTALL_RPATH "\$ORIGIN/${sdk_bin_to_lib}")
 
 # ------------------------------------------------------------------ install
-install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL.h ${CMAKE_SOURCE_DIR}/include/DSOVESKUSB_driver.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(NOT WIN32)
     install(FILES ${CMAKE_SOURCE_DIR}/include/SDKVESKDLL_surface.h
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -17,22 +17,22 @@
 namespace fuzz {
 
 constexpr uint16_t kEntries[] = {
-    sdk::driver::ForceTrigger,
-    sdk::driver::GetCaptureState,
-    sdk::driver::SetTriggerAndSampleRate,
-    sdk::driver::SetVoltageAndCoupling,
-    sdk::driver::SetOffset,
-    sdk::driver::CaptureStart,
-    sdk::driver::TriggerEnabled,
-    sdk::driver::SearchDevice,
-    sdk::driver::GetChannelLevel,
-    sdk::driver::SetFilt,
-    sdk::driver::GetReadParams,
-    sdk::driver::ReadData,
-    sdk::driver::SetTriggerAndSampleRateAlt,
-    sdk::driver::InitLevelRange,
-    sdk::driver::QueryVariant,
-    sdk::driver::ForceTriggerAlt,
+    DRV_FORCE_TRIGGER,
+    DRV_GET_CAPTURE_STATE,
+    DRV_SET_TRIGGER_AND_SAMPLE_RATE,
+    DRV_SET_VOLTAGE_AND_COUPLING,
+    DRV_SET_OFFSET,
+    DRV_CAPTURE_START,
+    DRV_TRIGGER_ENABLED,
+    DRV_SEARCH_DEVICE,
+    DRV_GET_CHANNEL_LEVEL,
+    DRV_SET_FILT,
+    DRV_GET_READ_PARAMS,
+    DRV_READ_DATA,
+    DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT,
+    DRV_INIT_LEVEL_RANGE,
+    DRV_QUERY_VARIANT,
+    DRV_FORCE_TRIGGER_ALT,
 };
 
 // A driver result: the values the library tells apart, and any other.

@@ -23,7 +23,6 @@ namespace {
 using fuzz::Guarded;
 using sdk::platform::VectorUnit;
 using sdk::testing::VectorUnitCap;
-namespace drv = sdk::driver;
 
 struct ChannelSignal {
     enum Kind : uint8_t { Square, Triangle, Flat, Words, Count } kind = Flat;
@@ -227,8 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                    acq->TimeBase == acqBefore.TimeBase);
     }
 
-    FUZZ_CHECK(fuzz::countEntry(calls, drv::GetReadParams) == 1);
-    FUZZ_CHECK(fuzz::countEntry(calls, drv::ReadData) <= 46);
+    FUZZ_CHECK(fuzz::countEntry(calls, DRV_GET_READ_PARAMS) == 1);
+    FUZZ_CHECK(fuzz::countEntry(calls, DRV_READ_DATA) <= 46);
     FUZZ_CHECK(fuzz::lengthCodesSent(calls, acqBefore.RecordLength));
     for (const FakeCall &c : calls) {
         if (c.entry == FAKE_SLEEP) FUZZ_CHECK(c.args[0] == 50);

@@ -99,12 +99,12 @@ void callVariantExport(Session &s, FuzzedDataProvider &in, bool triggerAndRate) 
                                                    s.acq.data(), in.ConsumeIntegral<uint16_t>())
                        : sdForceTrigger(s.dev);
     const auto calls = mark.calls();
-    const bool alternative = s.driver.result(drv::QueryVariant) == 1;
+    const bool alternative = s.driver.result(DRV_QUERY_VARIANT) == 1;
     const uint16_t entry =
         triggerAndRate
-            ? (alternative ? drv::SetTriggerAndSampleRateAlt : drv::SetTriggerAndSampleRate)
-            : (alternative ? drv::ForceTriggerAlt : drv::ForceTrigger);
-    FUZZ_CHECK(calls.size() == 2 && calls[0].entry == drv::QueryVariant && calls[1].entry == entry);
+            ? (alternative ? DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT : DRV_SET_TRIGGER_AND_SAMPLE_RATE)
+            : (alternative ? DRV_FORCE_TRIGGER_ALT : DRV_FORCE_TRIGGER);
+    FUZZ_CHECK(calls.size() == 2 && calls[0].entry == DRV_QUERY_VARIANT && calls[1].entry == entry);
     FUZZ_CHECK(result == s.driver.result(entry));
     FUZZ_CHECK(std::memcmp(s.acq.data(), &before, sizeof before) == 0);
     FUZZ_CHECK(fuzz::lengthCodesSent(calls, before.RecordLength));
@@ -125,7 +125,7 @@ void callChannelLevel(Session &s, FuzzedDataProvider &in) {
     const std::vector<uint16_t> before = levels.snapshot();
     const uint16_t result = sdGetChannelLevel(s.dev, levels.data(), n);
     FUZZ_CHECK(levels.guardsIntact());
-    const bool failed = s.driver.result(drv::GetChannelLevel) == 0;
+    const bool failed = s.driver.result(DRV_GET_CHANNEL_LEVEL) == 0;
     FUZZ_CHECK(result == (failed ? 0 : 1));
     if (failed) {
         FUZZ_CHECK(levels.equals(before));
@@ -137,7 +137,7 @@ void callChannelLevel(Session &s, FuzzedDataProvider &in) {
 
 void callGetData(Session &s, FuzzedDataProvider &in) {
     const uint16_t state = fuzz::driverResult(in);
-    fakeDriverQueueResult(drv::GetCaptureState, state);
+    fakeDriverQueueResult(DRV_GET_CAPTURE_STATE, state);
     ChannelBuffers buffers(s.acq->RecordLength, in);
     const std::vector<uint16_t> ch1Before = buffers.ch[0].snapshot();
     const std::vector<uint16_t> ch2Before = buffers.ch[1].snapshot();
@@ -181,7 +181,7 @@ void callGetData(Session &s, FuzzedDataProvider &in) {
         FUZZ_CHECK(poll.alternatePhase == pollBefore.alternatePhase &&
                    poll.autoPollCount == pollBefore.autoPollCount);
     }
-    const size_t reads = fuzz::countEntry(calls, drv::ReadData);
+    const size_t reads = fuzz::countEntry(calls, DRV_READ_DATA);
     FUZZ_CHECK(reads <= 1);
     if (reads == 1) {
         for (int c = 0; c < 2; ++c) {
@@ -246,7 +246,7 @@ void callGetScrollData(Session &s, FuzzedDataProvider &in) {
     const double nextStep = timingBefore.DivisionTime * 0.02 + timingBefore.LastStepTime;
     // A step unless the next step time has been reached: a NaN clock steps.
     const bool stepDue = wasRunning && !(nextStep >= timingBefore.CurrentTime);
-    FUZZ_CHECK(fuzz::countEntry(calls, drv::ReadData) == (stepDue ? 1u : 0u));
+    FUZZ_CHECK(fuzz::countEntry(calls, DRV_READ_DATA) == (stepDue ? 1u : 0u));
     if (!stepDue) {
         FUZZ_CHECK(calls.empty());
         FUZZ_CHECK(sameBits(t.LastStepTime,
@@ -281,26 +281,26 @@ void callThinExport(Session &s, FuzzedDataProvider &in) {
     const CallsSince mark;
     switch (in.ConsumeIntegralInRange<int>(0, 6)) {
     case 0:
-        checkThinCall(s, mark, drv::SearchDevice, sdSearchDevice(s.dev));
+        checkThinCall(s, mark, DRV_SEARCH_DEVICE, sdSearchDevice(s.dev));
         break;
     case 1:
-        checkThinCall(s, mark, drv::InitLevelRange, sdInitLevelRange(s.dev));
+        checkThinCall(s, mark, DRV_INIT_LEVEL_RANGE, sdInitLevelRange(s.dev));
         break;
     case 2:
-        checkThinCall(s, mark, drv::CaptureStart, sdCaptureStart(s.dev));
+        checkThinCall(s, mark, DRV_CAPTURE_START, sdCaptureStart(s.dev));
         break;
     case 3:
-        checkThinCall(s, mark, drv::TriggerEnabled, sdTriggerEnabled(s.dev));
+        checkThinCall(s, mark, DRV_TRIGGER_ENABLED, sdTriggerEnabled(s.dev));
         break;
     case 4: {
         const TriggerSettings before = *s.trigger;
-        checkThinCall(s, mark, drv::SetFilt, sdSetFilt(s.dev, s.trigger.data()));
+        checkThinCall(s, mark, DRV_SET_FILT, sdSetFilt(s.dev, s.trigger.data()));
         FUZZ_CHECK(std::memcmp(s.trigger.data(), &before, sizeof before) == 0);
         break;
     }
     case 5: {
         const OffsetSettings before = *s.offsets;
-        checkThinCall(s, mark, drv::SetOffset,
+        checkThinCall(s, mark, DRV_SET_OFFSET,
                       sdSetOffset(s.dev, s.offsets.data(), in.ConsumeIntegral<uint16_t>(),
                                   in.ConsumeIntegral<uint16_t>(), in.ConsumeIntegral<uint16_t>(),
                                   in.ConsumeIntegral<uint32_t>()));
@@ -308,7 +308,7 @@ void callThinExport(Session &s, FuzzedDataProvider &in) {
         break;
     }
     default:
-        checkThinCall(s, mark, drv::SetVoltageAndCoupling,
+        checkThinCall(s, mark, DRV_SET_VOLTAGE_AND_COUPLING,
                       sdSetVoltageAndCoupling(
                           s.dev, in.ConsumeIntegral<uint16_t>(), in.ConsumeIntegral<uint16_t>(),
                           in.ConsumeIntegral<uint16_t>(), in.ConsumeIntegral<uint16_t>(),

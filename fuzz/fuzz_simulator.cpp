@@ -7,7 +7,7 @@
 // writes the whole record of its length code (or nothing, on a device that
 // does not answer) with every sample within the front end's -256..511, and
 // the control calls answer 0 or 1.
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 #include "fuzz_support.h"
 
 #include "DSOVESKUSB_sim.h"

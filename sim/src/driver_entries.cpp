@@ -1,6 +1,6 @@
 // The driver entries the SDK calls, served by the simulated instruments. A
 // device that does not answer fails every entry with 0 and writes nothing.
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 #include "simulator.h"
 
 #include <chrono>

@@ -3,6 +3,7 @@
 // the read with its clamp.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace {
 using fake::Step;
 using fake::steps;
 
-constexpr uint16_t kForce = 1, kState = 2, kSetRate = 3, kSetOffset = 5, kStart = 6, kEnable = 7,
-                   kFilt = 13, kReadParams = 14, kRead = 16, kSetRateAlt = 22, kVariant = 25;
 constexpr uint16_t kNotTriggered = 0, kNothingToDo = 1, kReady = 2;
 constexpr uint16_t kAuto = 0, kNormal = 1, kSingle = 2;
 
@@ -41,7 +40,7 @@ class PollCycle : public fake::DriverTest {
     void settleModuleWords() {
         AcquisitionSettings alternate = acq;
         alternate.AlternateTrigger = 1;
-        fakeDriverSetResult(kState, kReady);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kReady);
         if (poll(0, &alternate) == 1) poll(0, &alternate);
     }
 
@@ -51,7 +50,7 @@ class PollCycle : public fake::DriverTest {
     }
 
     uint16_t pollWithState(uint16_t state, uint16_t singleArmed = 0) {
-        fakeDriverSetResult(kState, state);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, state);
         return poll(singleArmed);
     }
 
@@ -65,11 +64,11 @@ class PollCycle : public fake::DriverTest {
 
 std::vector<Step> readSteps(uint32_t captureWord, uint32_t first, uint32_t second, uint32_t sleepMs,
                             bool enable) {
-    std::vector<Step> s = {{kReadParams, {}},
-                           {kRead, {captureWord, first, second}},
-                           {kStart, {}},
+    std::vector<Step> s = {{DRV_GET_READ_PARAMS, {}},
+                           {DRV_READ_DATA, {captureWord, first, second}},
+                           {DRV_CAPTURE_START, {}},
                            {FAKE_SLEEP, {sleepMs}}};
-    if (enable) s.push_back({kEnable, {}});
+    if (enable) s.push_back({DRV_TRIGGER_ENABLED, {}});
     return s;
 }
 
@@ -79,7 +78,7 @@ std::vector<Step> concat(std::vector<Step> a, const std::vector<Step> &b) {
 }
 
 TEST_F(PollCycle, EachSweepModeMakesItsCallsInOrder) {
-    const std::vector<Step> state = {{kState, {}}};
+    const std::vector<Step> state = {{DRV_GET_CAPTURE_STATE, {}}};
     const auto read = [&](bool enable) {
         return concat(state, readSteps(0xCAFEBABE, 0x12345678, 0x9ABCDEF0, 350, enable));
     };
@@ -96,9 +95,17 @@ TEST_F(PollCycle, EachSweepModeMakesItsCallsInOrder) {
          kNormal,
          0,
          kNotTriggered,
-         {{kState, {}}, {kStart, {}}, {kStart, {}}, {kEnable, {}}},
+         {{DRV_GET_CAPTURE_STATE, {}},
+          {DRV_CAPTURE_START, {}},
+          {DRV_CAPTURE_START, {}},
+          {DRV_TRIGGER_ENABLED, {}}},
          1},
-        {"single armed, empty", kSingle, 1, kNotTriggered, {{kState, {}}, {kEnable, {}}}, 1},
+        {"single armed, empty",
+         kSingle,
+         1,
+         kNotTriggered,
+         {{DRV_GET_CAPTURE_STATE, {}}, {DRV_TRIGGER_ENABLED, {}}},
+         1},
         {"single unarmed, empty", kSingle, 0, kNotTriggered, state, 1},
         {"unknown sweep 3, empty: reads", 3, 0, kNotTriggered, read(true), 0},
         {"unknown sweep 0xFFFF, empty: reads", 0xFFFF, 1, kNotTriggered, read(true), 0},
@@ -132,7 +139,7 @@ TEST_F(PollCycle, NothingToDoTouchesNothing) {
         fakeDriverReset();
         trigger.TriggerSweep = sweep;
         EXPECT_EQ(pollWithState(kNothingToDo, 1), 1);
-        EXPECT_EQ(steps(), (std::vector<Step>{{kState, {}}}));
+        EXPECT_EQ(steps(), (std::vector<Step>{{DRV_GET_CAPTURE_STATE, {}}}));
         EXPECT_EQ(acq.TriggerSource, before.TriggerSource);
         EXPECT_EQ(acq.ChannelMode, before.ChannelMode);
         EXPECT_EQ(std::count(ch1.begin(), ch1.end(), kUntouched), static_cast<long>(ch1.size()));
@@ -152,7 +159,8 @@ TEST_F(PollCycle, AutoSweepForcesPastTheLimit) {
         uint16_t limit;
     } cases[] = {{5, 10, 5},   {5, 32, 10},   {0, 10, 5},    {19, 10, 10}, {19, 0, 20},
                  {22, 10, 80}, {24, 10, 150}, {24, 32, 250}, {25, 10, 5},  {0xFFFF, 1, 10}};
-    const std::vector<Step> forced = {{kState, {}}, {kVariant, {}}, {kForce, {}}};
+    const std::vector<Step> forced = {
+        {DRV_GET_CAPTURE_STATE, {}}, {DRV_QUERY_VARIANT, {}}, {DRV_FORCE_TRIGGER, {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "time base " << c.timeBase << " length " << c.recordLength);
@@ -160,10 +168,10 @@ TEST_F(PollCycle, AutoSweepForcesPastTheLimit) {
         acq.RecordLength = c.recordLength;
         pollWithState(kReady); // clears the count
         fakeDriverReset();
-        fakeDriverSetResult(kState, kNotTriggered);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kNotTriggered);
         for (int i = 0; i < c.limit; ++i)
             ASSERT_EQ(poll(), 1);
-        EXPECT_EQ(fake::entries(), std::vector<uint16_t>(c.limit, kState));
+        EXPECT_EQ(fake::entries(), std::vector<uint16_t>(c.limit, DRV_GET_CAPTURE_STATE));
         for (int extra = 0; extra < 2; ++extra) {
             fakeDriverReset();
             EXPECT_EQ(pollWithState(kNotTriggered), 1);
@@ -215,15 +223,16 @@ TEST_F(PollCycle, AutoPollCountLifecycle) {
 // switched record, and the result names the switch.
 TEST_F(PollCycle, AlternateModeSwitchesBeforeTheRead) {
     acq = {1, 2, 8, 50, 10, 1};
-    const std::vector<Step> expected = {{kState, {}},
-                                        {kVariant, {}},
-                                        {kSetRate, {25}},
-                                        {kFilt, {21, 22, 23}},
-                                        {kSetOffset, {kCh1Voltage, kCh2Voltage, 0, kOffsetExtra}},
-                                        {kReadParams, {}},
-                                        {kRead, {0, 0, 0}},
-                                        {kStart, {}},
-                                        {kEnable, {}}};
+    const std::vector<Step> expected = {
+        {DRV_GET_CAPTURE_STATE, {}},
+        {DRV_QUERY_VARIANT, {}},
+        {DRV_SET_TRIGGER_AND_SAMPLE_RATE, {25}},
+        {DRV_SET_FILT, {21, 22, 23}},
+        {DRV_SET_OFFSET, {kCh1Voltage, kCh2Voltage, 0, kOffsetExtra}},
+        {DRV_GET_READ_PARAMS, {}},
+        {DRV_READ_DATA, {0, 0, 0}},
+        {DRV_CAPTURE_START, {}},
+        {DRV_TRIGGER_ENABLED, {}}};
     EXPECT_EQ(pollWithState(kReady), 1);
     EXPECT_EQ(steps(), expected);
     const auto log = fake::calls();
@@ -238,12 +247,12 @@ TEST_F(PollCycle, AlternateModeSwitchesBeforeTheRead) {
 
     // The second switch, with the alternative driver variant.
     fakeDriverReset();
-    fakeDriverSetResult(kVariant, 1);
+    fakeDriverSetResult(DRV_QUERY_VARIANT, 1);
     EXPECT_EQ(pollWithState(kReady), 0);
     const auto second = steps();
     ASSERT_GE(second.size(), 5u);
-    EXPECT_EQ(second[2], (Step{kSetRateAlt, {25, 23, 0, 0, 0, 2}}));
-    EXPECT_EQ(second[4], (Step{kSetOffset, {kCh1Voltage, kCh2Voltage, 1, kOffsetExtra}}));
+    EXPECT_EQ(second[2], (Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, {25, 23, 0, 0, 0, 2}}));
+    EXPECT_EQ(second[4], (Step{DRV_SET_OFFSET, {kCh1Voltage, kCh2Voltage, 1, kOffsetExtra}}));
     EXPECT_EQ(acq.TriggerSource, 1);
     EXPECT_EQ(acq.ChannelMode, 3);
     EXPECT_EQ(acq.RecordLength, 10);
@@ -271,8 +280,10 @@ TEST_F(PollCycle, AlternateSwitchOnAnEmptyNormalPoll) {
     acq.AlternateTrigger = 1;
     trigger.TriggerSweep = kNormal;
     EXPECT_EQ(pollWithState(kNotTriggered), 1);
-    EXPECT_EQ(fake::entries(), (std::vector<uint16_t>{kState, kStart, kVariant, kSetRate, kFilt,
-                                                      kSetOffset, kStart, kEnable}));
+    EXPECT_EQ(fake::entries(),
+              (std::vector<uint16_t>{DRV_GET_CAPTURE_STATE, DRV_CAPTURE_START, DRV_QUERY_VARIANT,
+                                     DRV_SET_TRIGGER_AND_SAMPLE_RATE, DRV_SET_FILT, DRV_SET_OFFSET,
+                                     DRV_CAPTURE_START, DRV_TRIGGER_ENABLED}));
     EXPECT_EQ(acq.TriggerSource, 0);
     // Empty auto and single polls do not switch.
     for (uint16_t sweep : {kAuto, kSingle}) {
@@ -301,7 +312,7 @@ TEST_F(PollCycle, AlternatePhaseIsKeptWhileAlternateModeIsOff) {
         EXPECT_EQ(acq.TriggerSource, 5);
         EXPECT_EQ(acq.ChannelMode, 6);
         const auto entries = fake::entries();
-        EXPECT_EQ(std::count(entries.begin(), entries.end(), kVariant), 0);
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), DRV_QUERY_VARIANT), 0);
     }
 }
 
@@ -318,7 +329,7 @@ TEST_F(PollCycle, ReadValueOf255ReachesTheReadAsZero) {
         fakeDriverReset();
         fakeDriverSetReadParams(c.first, c.second);
         pollWithState(kReady);
-        EXPECT_EQ(steps()[2], (Step{kRead, {0, c.expectedFirst, c.expectedSecond}}));
+        EXPECT_EQ(steps()[2], (Step{DRV_READ_DATA, {0, c.expectedFirst, c.expectedSecond}}));
     }
 }
 
@@ -358,11 +369,11 @@ TEST_F(PollCycle, ReadClampsTheRecordAndLeavesTheRestAlone) {
             fakeDriverReset();
             fake::setRecord(1, raw1);
             fake::setRecord(2, raw2);
-            fakeDriverSetResult(kRead, driverResult);
+            fakeDriverSetResult(DRV_READ_DATA, driverResult);
             EXPECT_EQ(pollWithState(kReady), 0);
 
             const auto log = fake::calls();
-            ASSERT_EQ(log[2].entry, kRead);
+            ASSERT_EQ(log[2].entry, DRV_READ_DATA);
             EXPECT_EQ(log[2].acq.RecordLength, c.code);
             EXPECT_EQ(log[2].pointers[0], ch1.data());
             EXPECT_EQ(log[2].pointers[1], ch2.data());
@@ -391,13 +402,15 @@ TEST_F(PollCycle, PreTriggerWaitFollowsTheCaptureStart) {
         acq.RecordLength = c.recordLength;
         fakeDriverReset();
         pollWithState(kReady);
-        EXPECT_EQ(steps(), concat({{kState, {}}}, readSteps(0, 0, 0, c.sleepMs, true)));
+        EXPECT_EQ(steps(),
+                  concat({{DRV_GET_CAPTURE_STATE, {}}}, readSteps(0, 0, 0, c.sleepMs, true)));
     }
     acq.TimeBase = 10;
     fakeDriverReset();
     pollWithState(kReady);
     EXPECT_EQ(fake::entries(),
-              (std::vector<uint16_t>{kState, kReadParams, kRead, kStart, kEnable}));
+              (std::vector<uint16_t>{DRV_GET_CAPTURE_STATE, DRV_GET_READ_PARAMS, DRV_READ_DATA,
+                                     DRV_CAPTURE_START, DRV_TRIGGER_ENABLED}));
 }
 
 } // namespace

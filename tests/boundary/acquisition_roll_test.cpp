@@ -2,6 +2,7 @@
 // the step's driver calls and the shift of the roll records.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ namespace {
 using fake::Step;
 using fake::steps;
 
-constexpr uint16_t kForce = 1, kState = 2, kRead = 16, kReadParams = 14, kVariant = 25;
 constexpr uint32_t kDev = 0x0BADF00D;
 
 // sdGetScrollData with 32-bit flag parameters. On 32-bit Windows each
@@ -56,7 +56,7 @@ class RollMode : public fake::DriverTest {
     size_t reads() const {
         size_t n = 0;
         for (const FakeCall &call : fake::calls())
-            n += call.entry == kRead;
+            n += call.entry == DRV_READ_DATA;
         return n;
     }
 
@@ -133,15 +133,15 @@ TEST_F(RollMode, ABehindClockCatchesUpOneStepPerCall) {
 // A step reads whatever the capture state says, forces the next trigger and
 // never starts a capture, enables the trigger or sleeps.
 TEST_F(RollMode, AStepReadsThenForcesATrigger) {
-    fakeDriverSetResult(kState, 0);
+    fakeDriverSetResult(DRV_GET_CAPTURE_STATE, 0);
     fakeDriverSetCaptureWord(0xFEEDFACE);
     fakeDriverSetReadParams(0x000100FF, 0x1FF);
     EXPECT_EQ(scroll(), 1);
-    EXPECT_EQ(steps(), (std::vector<Step>{{kReadParams, {}},
-                                          {kState, {}},
-                                          {kRead, {0xFEEDFACE, 0, 0x1FF}},
-                                          {kVariant, {}},
-                                          {kForce, {}}}));
+    EXPECT_EQ(steps(), (std::vector<Step>{{DRV_GET_READ_PARAMS, {}},
+                                          {DRV_GET_CAPTURE_STATE, {}},
+                                          {DRV_READ_DATA, {0xFEEDFACE, 0, 0x1FF}},
+                                          {DRV_QUERY_VARIANT, {}},
+                                          {DRV_FORCE_TRIGGER, {}}}));
     const auto log = fake::calls();
     for (const FakeCall &call : log)
         EXPECT_EQ(call.dev, kDev);

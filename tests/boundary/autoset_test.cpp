@@ -4,6 +4,7 @@
 // base. Tests state signals and check the trials the library ran for them.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 namespace {
 
 using fake::Step;
-
-constexpr uint16_t kForce = 1, kCaptureState = 2, kSetRate = 3, kSetVolt = 4, kSetOffset = 5,
-                   kStart = 6, kEnable = 7, kFilt = 13, kReadParams = 14, kRead = 16,
-                   kSetRateAlt = 22, kVariant = 25, kForceAlt = 102;
 
 constexpr uint32_t kDev = 0x5EED;
 constexpr uint32_t kOffsetExtra = 0xA1B2C3D4;
@@ -70,10 +67,10 @@ std::vector<Trial> trials() {
     std::vector<Trial> out;
     uint16_t ch1 = 0, ch2 = 0;
     for (const FakeCall &c : fake::calls()) {
-        if (c.entry == kSetVolt) {
+        if (c.entry == DRV_SET_VOLTAGE_AND_COUPLING) {
             ch1 = static_cast<uint16_t>(c.args[0]);
             ch2 = static_cast<uint16_t>(c.args[1]);
-        } else if (c.entry == kRead) {
+        } else if (c.entry == DRV_READ_DATA) {
             out.push_back({c.acq.TriggerSource, c.acq.TimeBase, ch1, ch2});
         }
     }
@@ -113,7 +110,7 @@ void expectFinalOffsets(const OffsetSettings &o) {
 TEST_F(Autoset, BothChannelsOffOnlyFetchesTheReadValues) {
     settings = {0x1234, 1, 2, 3, 4, 0x55, 0x66, 0, 0};
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(fake::steps(), (std::vector<Step>{{kReadParams, {}}}));
+    EXPECT_EQ(fake::steps(), (std::vector<Step>{{DRV_GET_READ_PARAMS, {}}}));
     EXPECT_EQ(settings.Reserved, 0x1234);
     EXPECT_EQ(settings.Ch1Voltage, 6);
     EXPECT_EQ(settings.Ch2Voltage, 6);
@@ -136,20 +133,21 @@ TEST_F(Autoset, BothChannelsOffOnlyFetchesTheReadValues) {
 // The driver entries of one trial, variant queries of the exports included.
 std::vector<Step> trialSteps(uint16_t ch1V, uint16_t ch2V, uint16_t source, bool alternative,
                              uint32_t captureWord, uint32_t first, uint32_t second) {
-    return {{kSetVolt, {ch1V, ch2V, 1, 1, source}},
-            {kSetOffset, {ch1V, ch2V, source, kOffsetExtra}},
-            {kVariant, {}},
-            alternative ? Step{kSetRateAlt, {25, 23, 0, 0, 0, 2}} : Step{kSetRate, {25}},
-            {kFilt, {21, 22, 23}},
-            {kStart, {}},
-            {kEnable, {}},
-            {kVariant, {}},
-            {alternative ? kForceAlt : kForce, {}},
+    return {{DRV_SET_VOLTAGE_AND_COUPLING, {ch1V, ch2V, 1, 1, source}},
+            {DRV_SET_OFFSET, {ch1V, ch2V, source, kOffsetExtra}},
+            {DRV_QUERY_VARIANT, {}},
+            alternative ? Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, {25, 23, 0, 0, 0, 2}}
+                        : Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE, {25}},
+            {DRV_SET_FILT, {21, 22, 23}},
+            {DRV_CAPTURE_START, {}},
+            {DRV_TRIGGER_ENABLED, {}},
+            {DRV_QUERY_VARIANT, {}},
+            {alternative ? DRV_FORCE_TRIGGER_ALT : DRV_FORCE_TRIGGER, {}},
             {FAKE_SLEEP, {50}},
-            {kCaptureState, {}},
-            {kRead, {captureWord, first, second}},
-            {kStart, {}},
-            {kEnable, {}}};
+            {DRV_GET_CAPTURE_STATE, {}},
+            {DRV_READ_DATA, {captureWord, first, second}},
+            {DRV_CAPTURE_START, {}},
+            {DRV_TRIGGER_ENABLED, {}}};
 }
 
 // Channel 1 alone: its gain stage settles at code 8 in two trials, then its
@@ -158,7 +156,7 @@ TEST_F(Autoset, TrialsSendTheFullSettingInOrderAndReadBothChannels) {
     for (uint16_t variant : {0, 1}) {
         SCOPED_TRACE(variant);
         fakeDriverReset();
-        fakeDriverSetResult(kVariant, variant);
+        fakeDriverSetResult(DRV_QUERY_VARIANT, variant);
         fakeDriverSetCaptureWord(0xCAFEBABE);
         // A read value whose low 16 bits are 255 reaches the read as 0.
         fakeDriverSetReadParams(0x00AB00FF, 0x1FF);
@@ -169,12 +167,13 @@ TEST_F(Autoset, TrialsSendTheFullSettingInOrderAndReadBothChannels) {
         EXPECT_EQ(run(), 1);
 
         const bool alternative = variant == 1;
-        std::vector<Step> expected = {{kReadParams, {}},
-                                      {kVariant, {}},
-                                      alternative ? Step{kSetRateAlt, {25, 23, 0, 0, 0, 2}}
-                                                  : Step{kSetRate, {25}},
-                                      {kFilt, {21, 22, 23}},
-                                      {kSetOffset, {6, 6, 0, kOffsetExtra}}};
+        std::vector<Step> expected = {
+            {DRV_GET_READ_PARAMS, {}},
+            {DRV_QUERY_VARIANT, {}},
+            alternative ? Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, {25, 23, 0, 0, 0, 2}}
+                        : Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE, {25}},
+            {DRV_SET_FILT, {21, 22, 23}},
+            {DRV_SET_OFFSET, {6, 6, 0, kOffsetExtra}}};
         for (int trial = 0; trial < 7; ++trial) {
             auto steps = trialSteps(8, 6, 0, alternative, 0xCAFEBABE, 0, 0x1FF);
             expected.insert(expected.end(), steps.begin(), steps.end());
@@ -194,7 +193,7 @@ TEST_F(Autoset, TrialsSendTheFullSettingInOrderAndReadBothChannels) {
                 EXPECT_EQ(c.offsets.Ch1TriggerLevel, 128);
                 EXPECT_EQ(c.offsets.Ch2TriggerLevel, 128);
                 EXPECT_EQ(c.offsets.ExtTriggerLevel, 128);
-                if (c.entry == kSetOffset) {
+                if (c.entry == DRV_SET_OFFSET) {
                     EXPECT_EQ(c.pointers[2], &offsets);
                 }
             }

@@ -1,6 +1,7 @@
 // Device control through the library's exports and the test driver.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <vector>
@@ -10,10 +11,6 @@ namespace {
 using fake::Step;
 using fake::steps;
 
-constexpr uint16_t kForce = 1, kSetRate = 3, kSetVolt = 4, kSetOffset = 5, kStart = 6, kEnable = 7,
-                   kSearch = 8, kLevel = 9, kFilt = 13, kSetRateAlt = 22, kInitRange = 23,
-                   kVariant = 25, kForceAlt = 102;
-
 class DeviceControl : public fake::DriverTest {};
 
 TEST_F(DeviceControl, ThinExportsForwardDeviceAndReturnTheDriverResult) {
@@ -22,10 +19,10 @@ TEST_F(DeviceControl, ThinExportsForwardDeviceAndReturnTheDriverResult) {
         uint16_t entry;
         uint16_t (*call)(uint32_t);
     } cases[] = {
-        {"sdSearchDevice", kSearch, [](uint32_t d) { return sdSearchDevice(d); }},
-        {"sdInitLevelRange", kInitRange, [](uint32_t d) { return sdInitLevelRange(d); }},
-        {"sdCaptureStart", kStart, [](uint32_t d) { return sdCaptureStart(d); }},
-        {"sdTriggerEnabled", kEnable, [](uint32_t d) { return sdTriggerEnabled(d); }},
+        {"sdSearchDevice", DRV_SEARCH_DEVICE, [](uint32_t d) { return sdSearchDevice(d); }},
+        {"sdInitLevelRange", DRV_INIT_LEVEL_RANGE, [](uint32_t d) { return sdInitLevelRange(d); }},
+        {"sdCaptureStart", DRV_CAPTURE_START, [](uint32_t d) { return sdCaptureStart(d); }},
+        {"sdTriggerEnabled", DRV_TRIGGER_ENABLED, [](uint32_t d) { return sdTriggerEnabled(d); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,17 +37,17 @@ TEST_F(DeviceControl, ThinExportsForwardDeviceAndReturnTheDriverResult) {
 }
 
 TEST_F(DeviceControl, VoltageOffsetAndFilterArgumentsPassInOrder) {
-    fakeDriverSetResult(kSetVolt, 11);
-    fakeDriverSetResult(kSetOffset, 12);
-    fakeDriverSetResult(kFilt, 13);
+    fakeDriverSetResult(DRV_SET_VOLTAGE_AND_COUPLING, 11);
+    fakeDriverSetResult(DRV_SET_OFFSET, 12);
+    fakeDriverSetResult(DRV_SET_FILT, 13);
     OffsetSettings offsets{1, 2, 3, 4, 5};
     TriggerSettings trigger{21, 22, 23, 24, 25};
     EXPECT_EQ(sdSetVoltageAndCoupling(7, 0xFFFF, 2, 3, 4, 5), 11);
     EXPECT_EQ(sdSetOffset(7, &offsets, 6, 7, 1, 0x89ABCDEF), 12);
     EXPECT_EQ(sdSetFilt(7, &trigger), 13);
-    EXPECT_EQ(steps(), (std::vector<Step>{{kSetVolt, {0xFFFF, 2, 3, 4, 5}},
-                                          {kSetOffset, {6, 7, 1, 0x89ABCDEF}},
-                                          {kFilt, {21, 22, 23}}}));
+    EXPECT_EQ(steps(), (std::vector<Step>{{DRV_SET_VOLTAGE_AND_COUPLING, {0xFFFF, 2, 3, 4, 5}},
+                                          {DRV_SET_OFFSET, {6, 7, 1, 0x89ABCDEF}},
+                                          {DRV_SET_FILT, {21, 22, 23}}}));
     auto log = fake::calls();
     EXPECT_EQ(log[1].pointers[2], &offsets);
 }
@@ -61,29 +58,30 @@ TEST_F(DeviceControl, VariantSelectsTriggerEntriesOnEveryCall) {
         uint16_t variant;
         uint16_t rateEntry;
         uint16_t forceEntry;
-    } cases[] = {{0, kSetRate, kForce},
-                 {1, kSetRateAlt, kForceAlt},
-                 {2, kSetRate, kForce},
-                 {0x101, kSetRate, kForce},
-                 {0xFFFF, kSetRate, kForce}};
+    } cases[] = {{0, DRV_SET_TRIGGER_AND_SAMPLE_RATE, DRV_FORCE_TRIGGER},
+                 {1, DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, DRV_FORCE_TRIGGER_ALT},
+                 {2, DRV_SET_TRIGGER_AND_SAMPLE_RATE, DRV_FORCE_TRIGGER},
+                 {0x101, DRV_SET_TRIGGER_AND_SAMPLE_RATE, DRV_FORCE_TRIGGER},
+                 {0xFFFF, DRV_SET_TRIGGER_AND_SAMPLE_RATE, DRV_FORCE_TRIGGER}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.variant);
         fakeDriverReset();
-        fakeDriverSetResult(kVariant, c.variant);
+        fakeDriverSetResult(DRV_QUERY_VARIANT, c.variant);
         fakeDriverSetResult(c.rateEntry, 0x1234);
         fakeDriverSetResult(c.forceEntry, 0x4321);
         AcquisitionSettings acq{0, 2, 5, 50, 10, 0};
         EXPECT_EQ(sdSetTriggerAndSampleRate(3, 9, &acq, 77), 0x1234);
         EXPECT_EQ(sdForceTrigger(3), 0x4321);
         EXPECT_EQ(sdForceTrigger(3), 0x4321);
-        std::vector<Step> rate = {{kVariant, {}},
-                                  c.rateEntry == kSetRateAlt
-                                      ? Step{kSetRateAlt, {9, 77, 0, 0, 0, 2}}
-                                      : Step{kSetRate, {9}},
-                                  {kVariant, {}},
-                                  {c.forceEntry, {}},
-                                  {kVariant, {}},
-                                  {c.forceEntry, {}}};
+        std::vector<Step> rate = {
+            {DRV_QUERY_VARIANT, {}},
+            c.rateEntry == DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT
+                ? Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, {9, 77, 0, 0, 0, 2}}
+                : Step{DRV_SET_TRIGGER_AND_SAMPLE_RATE, {9}},
+            {DRV_QUERY_VARIANT, {}},
+            {c.forceEntry, {}},
+            {DRV_QUERY_VARIANT, {}},
+            {c.forceEntry, {}}};
         EXPECT_EQ(steps(), rate);
     }
 }
@@ -99,7 +97,7 @@ TEST_F(DeviceControl, RecordLengthCodeIsSwappedInAndPutBack) {
             SCOPED_TRACE(testing::Message()
                          << "variant " << variant << " length " << c.recordLength);
             fakeDriverReset();
-            fakeDriverSetResult(kVariant, variant);
+            fakeDriverSetResult(DRV_QUERY_VARIANT, variant);
             AcquisitionSettings acq{1, 2, 3, 4, c.recordLength, 6};
             sdSetTriggerAndSampleRate(0, 0, &acq, 0);
             auto log = fake::calls();
@@ -122,7 +120,7 @@ TEST_F(DeviceControl, ChannelLevelPacksPairsIn16BitArithmetic) {
     EXPECT_EQ(levels[1], 0xFF01);
     EXPECT_EQ(levels[2], 0x01FF);
     EXPECT_EQ(levels[3], 0xAAAA);
-    EXPECT_EQ(steps(), (std::vector<Step>{{kLevel, {6}}}));
+    EXPECT_EQ(steps(), (std::vector<Step>{{DRV_GET_CHANNEL_LEVEL, {6}}}));
 }
 
 TEST_F(DeviceControl, ChannelLevelReportsOnlyAZeroResultAsFailure) {
@@ -130,7 +128,7 @@ TEST_F(DeviceControl, ChannelLevelReportsOnlyAZeroResultAsFailure) {
     fakeDriverSetLevelWords(words, 2);
     for (uint16_t driverResult : {0, 1, 2, 0xFFFF}) {
         SCOPED_TRACE(driverResult);
-        fakeDriverSetResult(kLevel, driverResult);
+        fakeDriverSetResult(DRV_GET_CHANNEL_LEVEL, driverResult);
         uint16_t level = 0x5555;
         EXPECT_EQ(sdGetChannelLevel(0, &level, 1), driverResult ? 1 : 0);
         EXPECT_EQ(level, driverResult ? 0x1234 : 0x5555);
@@ -141,7 +139,7 @@ TEST_F(DeviceControl, ChannelLevelWithNoLevelsAsksForNoWords) {
     uint16_t level = 0x5555;
     EXPECT_EQ(sdGetChannelLevel(0, &level, 0), 1);
     EXPECT_EQ(level, 0x5555);
-    EXPECT_EQ(steps(), (std::vector<Step>{{kLevel, {0}}}));
+    EXPECT_EQ(steps(), (std::vector<Step>{{DRV_GET_CHANNEL_LEVEL, {0}}}));
 }
 
 // The driver's count is a 16-bit argument: for n above 32767, 2n wraps and the
@@ -154,7 +152,7 @@ TEST_F(DeviceControl, ChannelLevelBeyondTheDriversCountStaysInsideTheTemporary) 
     const uint16_t n = 32769; // 2n = 65538 reaches the driver as 2
     std::vector<uint16_t> levels(n, 0xAAAA);
     EXPECT_EQ(sdGetChannelLevel(0, levels.data(), n), 1);
-    EXPECT_EQ(steps(), (std::vector<Step>{{kLevel, {2}}}));
+    EXPECT_EQ(steps(), (std::vector<Step>{{DRV_GET_CHANNEL_LEVEL, {2}}}));
     EXPECT_EQ(levels[0], 0x1234);
     EXPECT_EQ(levels[1], 0);
     EXPECT_EQ(levels[n - 1], 0);

@@ -5,6 +5,7 @@
 // poll cycle must be where it should be afterwards.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <algorithm>
@@ -14,12 +15,22 @@
 
 namespace {
 
-constexpr uint16_t kForce = 1, kState = 2, kSetRate = 3, kVoltage = 4, kSetOffset = 5, kStart = 6,
-                   kEnable = 7, kSearch = 8, kLevel = 9, kFilt = 13, kReadParams = 14, kRead = 16,
-                   kSetRateAlt = 22, kInitLevel = 23, kVariant = 25, kForceAlt = 102;
-constexpr uint16_t kAllEntries[] = {
-    kForce, kState, kSetRate,    kVoltage, kSetOffset,  kStart,     kEnable,  kSearch,
-    kLevel, kFilt,  kReadParams, kRead,    kSetRateAlt, kInitLevel, kVariant, kForceAlt};
+constexpr uint16_t kAllEntries[] = {DRV_FORCE_TRIGGER,
+                                    DRV_GET_CAPTURE_STATE,
+                                    DRV_SET_TRIGGER_AND_SAMPLE_RATE,
+                                    DRV_SET_VOLTAGE_AND_COUPLING,
+                                    DRV_SET_OFFSET,
+                                    DRV_CAPTURE_START,
+                                    DRV_TRIGGER_ENABLED,
+                                    DRV_SEARCH_DEVICE,
+                                    DRV_GET_CHANNEL_LEVEL,
+                                    DRV_SET_FILT,
+                                    DRV_GET_READ_PARAMS,
+                                    DRV_READ_DATA,
+                                    DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT,
+                                    DRV_INIT_LEVEL_RANGE,
+                                    DRV_QUERY_VARIANT,
+                                    DRV_FORCE_TRIGGER_ALT};
 constexpr uint16_t kNotTriggered = 0, kReady = 2;
 constexpr uint16_t kAuto = 0, kNormal = 1, kSingle = 2;
 // Negative as a signed 16-bit value, so a clamp that reached it would zero it.
@@ -42,7 +53,7 @@ class ReliabilityDriverFaults : public fake::DriverTest {
         // to 0, and a read clears the auto-poll count.
         AcquisitionSettings alternate = acq;
         alternate.AlternateTrigger = 1;
-        fakeDriverSetResult(kState, kReady);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kReady);
         if (poll(&alternate) == 1) poll(&alternate);
         fakeDriverReset();
         std::fill(ch1.begin(), ch1.end(), kUntouched);
@@ -87,7 +98,7 @@ TEST_F(ReliabilityDriverFaults, ADeadDriverFailsEveryCallAndTouchesNothing) {
         for (int i = 0; i < 500; ++i)
             ASSERT_EQ(poll(nullptr, 1), 1) << "sweep " << sweep << " poll " << i;
     }
-    EXPECT_EQ(countOf(fake::entries(), kRead), 0u);
+    EXPECT_EQ(countOf(fake::entries(), DRV_READ_DATA), 0u);
     EXPECT_EQ(std::memcmp(&acq, &acqBefore, sizeof acq), 0);
     EXPECT_TRUE(std::all_of(ch1.begin(), ch1.end(), [](uint16_t v) { return v == kUntouched; }));
 
@@ -118,7 +129,7 @@ TEST_F(ReliabilityDriverFaults, ANeverTriggeringDeviceKeepsTheSweepGoing) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        fakeDriverSetResult(kState, kNotTriggered);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kNotTriggered);
         trigger.TriggerSweep = c.sweep;
         acq.AlternateTrigger = c.alternate;
         uint16_t lastSource = acq.TriggerSource = 1;
@@ -130,12 +141,12 @@ TEST_F(ReliabilityDriverFaults, ANeverTriggeringDeviceKeepsTheSweepGoing) {
             }
         }
         const std::vector<uint16_t> entries = fake::entries();
-        EXPECT_EQ(countOf(entries, kState), static_cast<size_t>(kPolls));
-        EXPECT_EQ(countOf(entries, kForce), c.forces);
-        EXPECT_EQ(countOf(entries, kStart), c.starts);
-        EXPECT_EQ(countOf(entries, kEnable), c.enables);
-        EXPECT_EQ(countOf(entries, kSetRate), c.rateSettings);
-        EXPECT_EQ(countOf(entries, kRead), 0u);
+        EXPECT_EQ(countOf(entries, DRV_GET_CAPTURE_STATE), static_cast<size_t>(kPolls));
+        EXPECT_EQ(countOf(entries, DRV_FORCE_TRIGGER), c.forces);
+        EXPECT_EQ(countOf(entries, DRV_CAPTURE_START), c.starts);
+        EXPECT_EQ(countOf(entries, DRV_TRIGGER_ENABLED), c.enables);
+        EXPECT_EQ(countOf(entries, DRV_SET_TRIGGER_AND_SAMPLE_RATE), c.rateSettings);
+        EXPECT_EQ(countOf(entries, DRV_READ_DATA), 0u);
         EXPECT_EQ(acq.RecordLength, 10);
     }
 }
@@ -152,7 +163,7 @@ TEST_F(ReliabilityDriverFaults, ADeviceThatVanishesBetweenPollsAndComesBack) {
         record[i] = static_cast<uint16_t>(i % 200 + 20);
     fake::setRecord(1, record);
     fake::setRecord(2, record);
-    fakeDriverSetResult(kState, kReady);
+    fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kReady);
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(poll(), i % 2 == 0 ? 1 : 0);
     const std::vector<uint16_t> lastRecord = ch1;
@@ -163,24 +174,24 @@ TEST_F(ReliabilityDriverFaults, ADeviceThatVanishesBetweenPollsAndComesBack) {
         fakeDriverSetResult(entry, 0);
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(poll(), 1);
-    EXPECT_EQ(countOf(fake::entries(), kForce), 300u - 5u);
+    EXPECT_EQ(countOf(fake::entries(), DRV_FORCE_TRIGGER), 300u - 5u);
     EXPECT_EQ(ch1, lastRecord);
     EXPECT_EQ(std::memcmp(&acq, &lastSettings, sizeof acq), 0);
 
     fakeDriverReset();
     std::vector<uint16_t> fresh(SDK_RECORD_10K, 77);
     fake::setRecord(1, fresh);
-    fakeDriverSetResult(kState, kReady);
+    fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kReady);
     EXPECT_EQ(poll(), 1); // the eleventh read switches to TriggerSource 0 again
     EXPECT_EQ(acq.TriggerSource, 0);
     EXPECT_EQ(ch1[SDK_RECORD_10K - 1], 77);
     fakeDriverReset();
-    fakeDriverSetResult(kState, kNotTriggered);
+    fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kNotTriggered);
     for (int i = 0; i < 5; ++i)
         poll();
-    EXPECT_EQ(countOf(fake::entries(), kForce), 0u);
+    EXPECT_EQ(countOf(fake::entries(), DRV_FORCE_TRIGGER), 0u);
     poll();
-    EXPECT_EQ(countOf(fake::entries(), kForce), 1u);
+    EXPECT_EQ(countOf(fake::entries(), DRV_FORCE_TRIGGER), 1u);
 }
 
 // What a random read delivers: any 16-bit value, the whole record, part of it
@@ -239,7 +250,7 @@ TEST_F(ReliabilityDriverFaults, RandomResultsStatesAndReadsKeepEveryInvariant) {
                 ASSERT_EQ(roll1[SDK_ROLL_LENGTH - 1], ch1[0]);
             }
         } else {
-            fakeDriverQueueResult(kState, states[pick(std::size(states))]);
+            fakeDriverQueueResult(DRV_GET_CAPTURE_STATE, states[pick(std::size(states))]);
             const uint16_t result = poll(nullptr, static_cast<uint16_t>(pick(2)));
             ASSERT_LE(result, 1);
             AcquisitionSettings after = acq;

@@ -7,6 +7,7 @@
 #include "fake.hpp"
 #include "heap_census.h"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ Memory memoryNow() {
     return m;
 }
 
-constexpr uint16_t kState = 2, kNotTriggered = 0, kReady = 2;
+constexpr uint16_t kNotTriggered = 0, kReady = 2;
 
 class ReliabilitySoak : public fake::DriverTest {
   protected:
@@ -80,7 +81,7 @@ class ReliabilitySoak : public fake::DriverTest {
         size_t reads = 0;
         for (size_t i = 0; i < count; ++i) {
             const bool ready = i % 100 == 99;
-            fakeDriverSetResult(kState, ready ? kReady : kNotTriggered);
+            fakeDriverSetResult(DRV_GET_CAPTURE_STATE, ready ? kReady : kNotTriggered);
             sdGetData(0, 6, 6, ch1.data(), ch2.data(), &acq, &trigger, &offsets, 0, 0);
             reads += ready;
         }

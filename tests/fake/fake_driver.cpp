@@ -1,7 +1,7 @@
 // Scriptable test driver: see fake_driver.h.
 #include "fake_driver.h"
 
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,7 +79,7 @@ extern "C" {
 
 void fakeDriverReset(void) {
     script = Script{};
-    script.results[sdk::driver::QueryVariant] = 0;
+    script.results[DRV_QUERY_VARIANT] = 0;
     callLog.clear();
     device = FakeDeviceState{};
 }
@@ -118,87 +118,87 @@ void fakeDriverRecordSleep(uint32_t milliseconds) { logCall(FAKE_SLEEP, 0, {mill
 // ------------------------------------------------------------ driver entries
 
 uint16_t SDK_CALL drvForceTrigger(uint32_t dev) {
-    logCall(sdk::driver::ForceTrigger, dev, {});
-    return resultOf(sdk::driver::ForceTrigger);
+    logCall(DRV_FORCE_TRIGGER, dev, {});
+    return resultOf(DRV_FORCE_TRIGGER);
 }
 
 uint16_t SDK_CALL drvGetCaptureState(uint32_t dev, uint32_t *captureWord) {
-    logCall(sdk::driver::GetCaptureState, dev, {});
+    logCall(DRV_GET_CAPTURE_STATE, dev, {});
     *captureWord = script.captureWord;
-    return resultOf(sdk::driver::GetCaptureState);
+    return resultOf(DRV_GET_CAPTURE_STATE);
 }
 
 uint16_t SDK_CALL drvSetTriggerAndSampleRate(uint32_t dev, uint16_t slope,
                                              AcquisitionSettings *acq) {
-    attachAcq(logCall(sdk::driver::SetTriggerAndSampleRate, dev, {slope}), acq);
+    attachAcq(logCall(DRV_SET_TRIGGER_AND_SAMPLE_RATE, dev, {slope}), acq);
     rememberAcq(acq);
-    return resultOf(sdk::driver::SetTriggerAndSampleRate);
+    return resultOf(DRV_SET_TRIGGER_AND_SAMPLE_RATE);
 }
 
 uint16_t SDK_CALL drvSetVoltageAndCoupling(uint32_t dev, uint16_t ch1Voltage, uint16_t ch2Voltage,
                                            uint16_t ch1Coupling, uint16_t ch2Coupling,
                                            uint16_t triggerSource) {
-    logCall(sdk::driver::SetVoltageAndCoupling, dev,
+    logCall(DRV_SET_VOLTAGE_AND_COUPLING, dev,
             {ch1Voltage, ch2Voltage, ch1Coupling, ch2Coupling, triggerSource});
     device.ch1Voltage = ch1Voltage;
     device.ch2Voltage = ch2Voltage;
     device.ch1Coupling = ch1Coupling;
     device.ch2Coupling = ch2Coupling;
     device.triggerSource = triggerSource;
-    return resultOf(sdk::driver::SetVoltageAndCoupling);
+    return resultOf(DRV_SET_VOLTAGE_AND_COUPLING);
 }
 
 uint16_t SDK_CALL drvSetOffset(uint32_t dev, OffsetSettings *offsets, uint16_t ch1Voltage,
                                uint16_t ch2Voltage, uint16_t triggerSource, uint32_t offsetExtra) {
     FakeCall &call =
-        logCall(sdk::driver::SetOffset, dev, {ch1Voltage, ch2Voltage, triggerSource, offsetExtra});
+        logCall(DRV_SET_OFFSET, dev, {ch1Voltage, ch2Voltage, triggerSource, offsetExtra});
     call.pointers[2] = offsets;
     call.hasOffsets = 1;
     call.offsets = *offsets;
     device.hasOffsets = 1;
     device.offsets = *offsets;
-    return resultOf(sdk::driver::SetOffset);
+    return resultOf(DRV_SET_OFFSET);
 }
 
 uint16_t SDK_CALL drvCaptureStart(uint32_t dev) {
-    logCall(sdk::driver::CaptureStart, dev, {});
-    return resultOf(sdk::driver::CaptureStart);
+    logCall(DRV_CAPTURE_START, dev, {});
+    return resultOf(DRV_CAPTURE_START);
 }
 
 uint16_t SDK_CALL drvTriggerEnabled(uint32_t dev) {
-    logCall(sdk::driver::TriggerEnabled, dev, {});
-    return resultOf(sdk::driver::TriggerEnabled);
+    logCall(DRV_TRIGGER_ENABLED, dev, {});
+    return resultOf(DRV_TRIGGER_ENABLED);
 }
 
 uint16_t SDK_CALL drvSearchDevice(uint32_t dev) {
-    logCall(sdk::driver::SearchDevice, dev, {});
-    return resultOf(sdk::driver::SearchDevice);
+    logCall(DRV_SEARCH_DEVICE, dev, {});
+    return resultOf(DRV_SEARCH_DEVICE);
 }
 
 uint16_t SDK_CALL drvGetChannelLevel(uint32_t dev, uint16_t *words, uint16_t count) {
-    logCall(sdk::driver::GetChannelLevel, dev, {count}).pointers[0] = words;
+    logCall(DRV_GET_CHANNEL_LEVEL, dev, {count}).pointers[0] = words;
     std::copy_n(script.levelWords.begin(), std::min<size_t>(script.levelWords.size(), count),
                 words);
-    return resultOf(sdk::driver::GetChannelLevel);
+    return resultOf(DRV_GET_CHANNEL_LEVEL);
 }
 
 uint16_t SDK_CALL drvSetFilt(uint32_t dev, uint16_t ch1Filter, uint16_t ch2Filter,
                              uint16_t triggerFilter) {
-    logCall(sdk::driver::SetFilt, dev, {ch1Filter, ch2Filter, triggerFilter});
-    return resultOf(sdk::driver::SetFilt);
+    logCall(DRV_SET_FILT, dev, {ch1Filter, ch2Filter, triggerFilter});
+    return resultOf(DRV_SET_FILT);
 }
 
 uint16_t SDK_CALL drvGetReadParams(uint32_t dev, uint32_t *first, uint32_t *second) {
-    logCall(sdk::driver::GetReadParams, dev, {});
+    logCall(DRV_GET_READ_PARAMS, dev, {});
     *first = script.firstReadValue;
     *second = script.secondReadValue;
-    return resultOf(sdk::driver::GetReadParams);
+    return resultOf(DRV_GET_READ_PARAMS);
 }
 
 uint16_t SDK_CALL drvReadData(uint32_t dev, uint16_t *ch1, uint16_t *ch2, AcquisitionSettings *acq,
                               OffsetSettings *offsets, uint32_t captureWord, uint32_t first,
                               uint32_t second) {
-    FakeCall &call = logCall(sdk::driver::ReadData, dev, {captureWord, first, second});
+    FakeCall &call = logCall(DRV_READ_DATA, dev, {captureWord, first, second});
     call.pointers[0] = ch1;
     call.pointers[1] = ch2;
     attachAcq(call, acq);
@@ -212,33 +212,33 @@ uint16_t SDK_CALL drvReadData(uint32_t dev, uint16_t *ch1, uint16_t *ch2, Acquis
         fillChannel(0, ch1, entries);
         fillChannel(1, ch2, entries);
     }
-    return resultOf(sdk::driver::ReadData);
+    return resultOf(DRV_READ_DATA);
 }
 
 uint16_t SDK_CALL drvSetTriggerAndSampleRateAlt(uint32_t dev, uint16_t slope,
                                                 AcquisitionSettings *acq, uint16_t triggerFilter,
                                                 uint16_t zero1, uint16_t zero2, uint16_t zero3,
                                                 uint16_t two) {
-    attachAcq(logCall(sdk::driver::SetTriggerAndSampleRateAlt, dev,
+    attachAcq(logCall(DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT, dev,
                       {slope, triggerFilter, zero1, zero2, zero3, two}),
               acq);
     rememberAcq(acq);
-    return resultOf(sdk::driver::SetTriggerAndSampleRateAlt);
+    return resultOf(DRV_SET_TRIGGER_AND_SAMPLE_RATE_ALT);
 }
 
 uint16_t SDK_CALL drvInitLevelRange(uint32_t dev) {
-    logCall(sdk::driver::InitLevelRange, dev, {});
-    return resultOf(sdk::driver::InitLevelRange);
+    logCall(DRV_INIT_LEVEL_RANGE, dev, {});
+    return resultOf(DRV_INIT_LEVEL_RANGE);
 }
 
 uint16_t SDK_CALL drvQueryVariant(uint32_t dev) {
-    logCall(sdk::driver::QueryVariant, dev, {});
-    return resultOf(sdk::driver::QueryVariant);
+    logCall(DRV_QUERY_VARIANT, dev, {});
+    return resultOf(DRV_QUERY_VARIANT);
 }
 
 uint16_t SDK_CALL drvForceTriggerAlt(uint32_t dev) {
-    logCall(sdk::driver::ForceTriggerAlt, dev, {});
-    return resultOf(sdk::driver::ForceTriggerAlt);
+    logCall(DRV_FORCE_TRIGGER_ALT, dev, {});
+    return resultOf(DRV_FORCE_TRIGGER_ALT);
 }
 
 } // extern "C"

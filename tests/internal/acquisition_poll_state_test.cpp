@@ -2,6 +2,8 @@
 // count's cap and reset, and the calls that must leave both words alone.
 #include "fake.hpp"
 
+#include "DSOVESKUSB_driver.h"
+
 #include "acquisition/acquisition.h"
 
 #include <vector>
@@ -10,14 +12,13 @@ namespace {
 
 using sdk::acquisition::pollState;
 
-constexpr uint16_t kState = 2;
 constexpr uint16_t kNotTriggered = 0, kNothingToDo = 1, kReady = 2;
 
 class PollState : public fake::DriverTest {
   protected:
     void SetUp() override {
         fakeDriverReset();
-        fakeDriverSetResult(kState, kReady);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, kReady);
         acq.AlternateTrigger = 1;
         while (pollState().alternatePhase != 0)
             poll();
@@ -27,7 +28,7 @@ class PollState : public fake::DriverTest {
     }
 
     uint16_t poll(uint16_t state) {
-        fakeDriverSetResult(kState, state);
+        fakeDriverSetResult(DRV_GET_CAPTURE_STATE, state);
         return poll();
     }
     uint16_t poll() {

@@ -4,7 +4,7 @@
 
 #include "sim_test.hpp"
 
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 
 #include <vector>
 

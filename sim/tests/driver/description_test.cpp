@@ -1,7 +1,7 @@
 // The text configuration: what a description sets, and what it refuses.
 #include "sim_test.hpp"
 
-#include "driver/driver.h"
+#include "DSOVESKUSB_driver.h"
 
 #include <string>
 
