@@ -194,6 +194,13 @@ if(EXISTS \"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_unitsTargets.cmake\")
 elseif(\"units\" IN_LIST SDKVESKDLL_FIND_COMPONENTS)
     set(SDKVESKDLL_units_FOUND FALSE)
 endif()
+# The C++ API (component `cxx`), over the SDK and the kit.
+if(EXISTS \"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_cxxTargets.cmake\" AND TARGET SDKVESKDLL::units)
+    include(\"\${CMAKE_CURRENT_LIST_DIR}/SDKVESKDLL_cxxTargets.cmake\")
+    set(SDKVESKDLL_cxx_FOUND TRUE)
+elseif(\"cxx\" IN_LIST SDKVESKDLL_FIND_COMPONENTS)
+    set(SDKVESKDLL_cxx_FOUND FALSE)
+endif()
 foreach(_sdk_component \${SDKVESKDLL_FIND_COMPONENTS})
     if(NOT SDKVESKDLL_\${_sdk_component}_FOUND AND SDKVESKDLL_FIND_REQUIRED_\${_sdk_component})
         set(SDKVESKDLL_FOUND FALSE)
@@ -384,7 +391,9 @@ endif()
     set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
         lib/SDKVESKDLL_units.lib
         lib/SDKVESKDLL.def
-        include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
+        include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake
+        include/SDKVESKDLL.hpp include/SDKVESKDLL_quantity.hpp
+        lib/cmake/SDKVESKDLL/SDKVESKDLL_cxxTargets.cmake lib/pkgconfig/sdkveskdll_cxx.pc)
     if(SDK_SIMULATOR_TARGET)
         list(APPEND sdk_package_parts bin/DSOVESKUSB.dll include/DSOVESKUSB_sim.h)
     endif()

@@ -504,7 +504,8 @@ struct Settings {
     }
 
     /** The setting of records; the channels enabled and sin(x)/x interpolation,
-     *  which the records do not hold. The level is the trigger channel's word's. */
+     *  which the records do not hold. The level is the trigger channel's word's;
+     *  an AlternateTrigger other than 1 reads as off (and goes back as 0). */
     static Settings fromRecords(const Records &r) {
         Settings s;
         const AcquisitionSettings &a = r.acquisition;
@@ -1153,7 +1154,11 @@ struct Capture {
     /** sdGetData()'s result on the reading poll: in alternate mode the channel
      *  the record was triggered on (0 channel 1, 1 channel 2). */
     uint16_t result = 0;
-    uint32_t emptyPolls = 0; /**< polls since the last read that read nothing */
+    /** Empty polls in auto sweep since the last read, counted for the whole
+     *  program as the library counts them (it forces a trigger past
+     *  sduAutoSweepLimit()); polls that find a capture still recording count
+     *  here but not in the library, so the count can overestimate. */
+    uint32_t emptyPolls = 0;
     /** Whether a record was delivered (triggered or forced). */
     bool delivered() const {
         return status == CaptureStatus::Triggered || status == CaptureStatus::Forced;
@@ -1261,16 +1266,17 @@ class Instrument {
         c.result = sdGetData(device_, records_.voltage[0], records_.voltage[1], ch1.data(),
                              ch2.data(), &records_.acquisition, &records_.trigger,
                              &records_.offsets, 0, singleArmed ? 1 : 0);
-        c.emptyPolls = emptyPolls_;
+        const bool autoSweep = records_.trigger.TriggerSweep == static_cast<uint16_t>(Sweep::Auto);
+        uint32_t &empty = emptyAutoPolls();
+        c.emptyPolls = empty;
         if (ch1[0] == kUnread) {
-            ++emptyPolls_;
+            if (autoSweep) ++empty;
             c.status = CaptureStatus::Timeout;
             return c;
         }
-        const bool forced = records_.trigger.TriggerSweep == static_cast<uint16_t>(Sweep::Auto) &&
-                            emptyPolls_ > sduAutoSweepLimit(&records_.acquisition);
+        const bool forced = autoSweep && empty > sduAutoSweepLimit(&records_.acquisition);
         c.status = forced ? CaptureStatus::Forced : CaptureStatus::Triggered;
-        emptyPolls_ = 0;
+        empty = 0;
         return c;
     }
     /** poll() into RawRecords. */
@@ -1291,7 +1297,7 @@ class Instrument {
             if (c.delivered()) return c;
             if (std::chrono::steady_clock::now() - start > options.timeout) {
                 c.status = present() ? CaptureStatus::Timeout : CaptureStatus::Gone;
-                c.emptyPolls = emptyPolls_;
+                c.emptyPolls = emptyAutoPolls();
                 return c;
             }
             if (options.pause.count() > 0) std::this_thread::sleep_for(options.pause);
@@ -1315,18 +1321,20 @@ class Instrument {
      * working storage. Apply the result with AutosetResult::applyTo() and
      * apply(), or autosetAndApply().
      */
-    AutosetResult autoset() {
+    AutosetResult autoset() { return autoset(settings_); }
+    /** autoset() from a setting not applied: its records go to sdAutoset() alone. */
+    AutosetResult autoset(const Settings &from) {
         AutosetResult r;
-        Records trial = records_;
+        Records trial = from.toRecords();
         r.choice = AutosetSettings{0,
                                    0,
                                    0,
                                    0,
                                    0,
-                                   grounded(0),
-                                   grounded(1),
-                                   static_cast<uint16_t>(settings_.channels[0].enabled),
-                                   static_cast<uint16_t>(settings_.channels[1].enabled)};
+                                   grounded(from, 0),
+                                   grounded(from, 1),
+                                   static_cast<uint16_t>(from.channels[0].enabled),
+                                   static_cast<uint16_t>(from.channels[1].enabled)};
         if (!sdAutoset(device_, &trial.acquisition, &r.choice, &trial.trigger, &trial.offsets, 0))
             throw Error(Error::Code::CallFailed, "sdAutoset", "no working storage");
         r.offsets = trial.offsets;
@@ -1334,9 +1342,11 @@ class Instrument {
         return r;
     }
     /** autoset(), then apply() of its result by the kit's rule. */
-    AutosetResult autosetAndApply() {
-        const AutosetResult r = autoset();
-        apply(r.applyTo(settings_));
+    AutosetResult autosetAndApply() { return autosetAndApply(settings_); }
+    /** autoset(from), then apply() of `from` with the result applied. */
+    AutosetResult autosetAndApply(const Settings &from) {
+        const AutosetResult r = autoset(from);
+        apply(r.applyTo(from));
         return r;
     }
 
@@ -1350,13 +1360,18 @@ class Instrument {
   private:
     friend class Roll; // polls with the same records
     static constexpr uint16_t kUnread = 0xFFFF;
-    uint16_t grounded(int c) const {
-        return static_cast<uint16_t>(settings_.channels[c].coupling == Coupling::Ground);
+    static uint16_t grounded(const Settings &s, int c) {
+        return static_cast<uint16_t>(s.channels[c].coupling == Coupling::Ground);
+    }
+    // The empty auto-sweep polls since the last read, counted as the
+    // library's own count is: once for the program, whichever instrument.
+    static uint32_t &emptyAutoPolls() {
+        static uint32_t count = 0;
+        return count;
     }
     uint32_t device_;
     Settings settings_;
     Records records_;
-    uint32_t emptyPolls_ = 0;
 };
 
 // -------------------------------------------------------------------- roll

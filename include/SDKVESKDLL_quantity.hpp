@@ -206,7 +206,8 @@ inline int floorToThree(int exponent) {
 // shift + 1 digits, zeros added where the digits run out; trailing zeros of
 // the fraction dropped.
 inline std::string placePoint(const Scientific &s, int shift) {
-    std::string integer = s.digits.substr(0, std::min<size_t>(s.digits.size(), shift + 1));
+    std::string integer =
+        s.digits.substr(0, (std::min)(s.digits.size(), static_cast<size_t>(shift + 1)));
     while (integer.size() < static_cast<size_t>(shift + 1))
         integer += '0';
     std::string fraction = s.digits.size() > integer.size() ? s.digits.substr(integer.size()) : "";
@@ -235,7 +236,7 @@ inline std::optional<Quantity> parse(std::string_view text,
     const std::optional<detail::Number> number = detail::scanNumber(text);
     if (!number) return std::nullopt;
     std::string_view rest = text.substr(number->length);
-    const size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());
+    const size_t blanks = (std::min)(rest.find_first_not_of(' '), rest.size());
     rest.remove_prefix(blanks);
     if (blanks > 0 && rest.empty()) return std::nullopt; // a trailing blank
     std::string_view unit;
