@@ -387,6 +387,25 @@ if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
         message(FATAL_ERROR "the example built against the package fails under Wine")
     endif()
 endif()
+
+# A C++ program on the package's C++ API (find_package COMPONENTS cxx).
+set(build ${WORK_DIR}/cxx_client)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${CXX_CLIENT_DIR} -B ${build} -G ${GENERATOR}
+                        -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+                        -DSDKVESKDLL_DIR=${root}/lib/cmake/SDKVESKDLL
+                RESULT_VARIABLE status)
+if(status EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE status)
+endif()
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the C++ client does not build against the package")
+endif()
+file(COPY ${build}/cxx_client.exe DESTINATION ${root}/bin)
+execute_process(COMMAND ${EMULATOR} ${root}/bin/cxx_client.exe RESULT_VARIABLE status
+                OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "channel 1: [0-9.]+ [kM]?Hz")
+    message(FATAL_ERROR "the C++ client built against the package fails under Wine:\n${out}")
+endif()
 ]=])
     set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
         lib/SDKVESKDLL_units.lib
@@ -412,6 +431,7 @@ endif()
                      -DBUILD_DIR=${CMAKE_BINARY_DIR}
                      -DGENERATOR=${CMAKE_GENERATOR}
                      -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
+                     -DCXX_CLIENT_DIR=${CMAKE_SOURCE_DIR}/tests/cpp_api/install_client
                      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                      -P ${sdk_package_check})
     set_tests_properties(package_zip PROPERTIES ENVIRONMENT "DSOVESKUSB_SIM=instant seed=7")

@@ -132,8 +132,8 @@ TEST_F(CppOrder, TheDriverSeesWhatTheCRoadSends) {
         ASSERT_EQ(cpp.size(), c.size());
         ASSERT_FALSE(c.empty());
         for (size_t i = 0; i < c.size(); ++i)
-            EXPECT_TRUE(sameCall(cpp[i], c[i])) << "call " << i << ": entry " << cpp[i].entry
-                                                << " against " << c[i].entry;
+            EXPECT_TRUE(sameCall(cpp[i], c[i]))
+                << "call " << i << ": entry " << cpp[i].entry << " against " << c[i].entry;
     }
 }
 
