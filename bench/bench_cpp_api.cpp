@@ -26,9 +26,11 @@ struct FrameRow {
 };
 
 constexpr FrameRow kFrameRows[] = {
-    {"cpp_frame_tb16_10k", "frame by the C++ API against C: read, copy, decimate, XY, draw",
+    {"cpp_frame_tb16_10k",
+     "one frame, time base 16, 10K: read, copy, decimate, XY points, grid, traces",
      sdkveskdll::TimeBase::fromIndex(16), sdkveskdll::RecordLength::Record10K},
-    {"cpp_frame_tb0_sinc", "frame by the C++ API against C: read, x3320 sin(x)/x, decimate, draw",
+    {"cpp_frame_tb0_sinc",
+     "one frame, time base 0: read, sin(x)/x x3320, decimate, XY points, grid, traces",
      sdkveskdll::TimeBase::fromIndex(0), sdkveskdll::RecordLength::Record10K},
 };
 
@@ -41,7 +43,8 @@ struct Bench {
         scope.apply(settings);
         records = scope.records();
         for (int c = 0; c < 2; ++c) {
-            const Record trace = sineTrace(c + 1, SDK_RECORD_32K, 37.3 + 16.6 * c);
+            // A few periods on the screen: the traces draw as a scope shows a signal.
+            const Record trace = sineTrace(c + 1, SDK_RECORD_32K, 1733.0 + 1178 * c);
             std::copy(trace.begin(), trace.end(), raw[c].begin());
             std::copy(trace.begin(), trace.end(), cRaw[c].begin());
         }

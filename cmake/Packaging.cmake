@@ -298,7 +298,7 @@ endif()
 # share/doc/SDKVESKDLL/html when Doxygen is at hand natively; the guide's
 # source always goes beside it.
 if(SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
-    file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
+    file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h ${CMAKE_SOURCE_DIR}/include/*.hpp
          ${CMAKE_SOURCE_DIR}/sim/include/*.h ${CMAKE_SOURCE_DIR}/examples/*.c
          ${CMAKE_SOURCE_DIR}/examples/*.h)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/reference/html/index.html
