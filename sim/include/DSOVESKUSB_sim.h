@@ -28,10 +28,11 @@
  * - Trigger: source 0 = channel 1, 1 = channel 2, any other = the channel 1
  *   generator's sync output (rising slope at the start of each period, falling
  *   at its middle, whatever the duty cycle). Slope code 0 = rising, any other
- *   = falling. Trigger level
- *   L stands for sample code 255 - L. The trigger sees the signal without its
- *   added noise; a DC or noise generator, or a level the signal never crosses,
- *   never triggers (a forced trigger still does).
+ *   = falling. Trigger level L stands for sample code 255 - L. The trigger
+ *   sees the signal without its added noise; a DC or noise generator, or a
+ *   level the signal never crosses, never triggers (a forced trigger still
+ *   does). A square rises at the start of each period and falls after its
+ *   duty cycle.
  * - Sample interval: time per division 4 ns, 10 ns, 20 ns, 40 ns, 100 ns,
  *   200 ns, 400 ns, 1 us, 2 us, 4 us, 10 us, 20 us, 40 us, 100 us, 200 us,
  *   400 us, 1 ms, 2 ms, 4 ms, 10 ms, 20 ms, 40 ms, 100 ms, 200 ms, 400 ms for
@@ -160,8 +161,9 @@ typedef struct SimStatus {
 } SimStatus;
 
 /** Back to the built-in defaults: one device; channel 1 a 1 kHz sine of 3 Vpp,
- *  channel 2 a 250 Hz square of 1.5 Vpp, duty cycles 50 %, no noise, seed 1; real time at clock
- *  factor 1; variant 0; no faults. The environment is not read again. */
+ *  channel 2 a 250 Hz square of 1.5 Vpp, duty cycles 50 %, no noise, seed 1;
+ *  real time at clock factor 1; variant 0; no faults. The environment is not
+ *  read again. */
 SIM_API void simReset(void);
 
 /**
