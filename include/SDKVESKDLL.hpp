@@ -268,6 +268,31 @@ constexpr int triggerChannel(TriggerSource source) {
 
 // ---------------------------------------------------------------- settings
 
+/** @cond internal */
+namespace detail {
+
+// Lookups in one of the kit's tables: `valueOf(i)` for entries 0..count-1.
+template <typename ValueOf>
+std::optional<uint16_t> exactEntry(double value, uint16_t count, ValueOf valueOf) {
+    for (uint16_t i = 0; i < count; ++i)
+        if (valueOf(i) == value) return i;
+    return std::nullopt;
+}
+
+// The entry nearest `value` by ratio; `call` refuses a value not above 0.
+template <typename ValueOf>
+uint16_t nearestEntry(double value, uint16_t count, ValueOf valueOf, const char *call) {
+    if (!(value > 0) || !std::isfinite(value)) invalid(call, "a value above 0");
+    uint16_t best = 0;
+    for (uint16_t i = 1; i < count; ++i)
+        if (std::fabs(std::log(value / valueOf(i))) < std::fabs(std::log(value / valueOf(best))))
+            best = i;
+    return best;
+}
+
+} // namespace detail
+/** @endcond */
+
 /**
  * A voltage range: volts per division of a voltage-range code, from the
  * kit's table (sduVoltsPerDivision()).
@@ -278,24 +303,24 @@ class VoltsPerDivision {
     constexpr VoltsPerDivision() = default;
     /** The range of a code; a code above 8 is kept and has no volts (NaN). */
     static constexpr VoltsPerDivision fromCode(uint16_t code) { return VoltsPerDivision(code); }
+    /** Number of voltage-range codes with volts (0 up to this - 1). */
+    static uint16_t count() {
+        uint16_t n = 0;
+        while (!std::isnan(sduVoltsPerDivision(n)))
+            ++n;
+        return n;
+    }
     /** The range of exactly `volts` per division (0.01, 0.02, 0.05 ... 5); nullopt for another
      * value. */
     static std::optional<VoltsPerDivision> exactly(double volts) {
-        for (uint16_t c = 0; !std::isnan(sduVoltsPerDivision(c)); ++c)
-            if (sduVoltsPerDivision(c) == volts) return VoltsPerDivision(c);
-        return std::nullopt;
+        const std::optional<uint16_t> c = detail::exactEntry(volts, count(), sduVoltsPerDivision);
+        return c ? std::optional<VoltsPerDivision>(VoltsPerDivision(*c)) : std::nullopt;
     }
     /** The range nearest `volts` per division by ratio; throws Error (InvalidArgument)
      *  for a value that is not finite and above 0. */
     static VoltsPerDivision nearest(double volts) {
-        if (!(volts > 0) || !std::isfinite(volts))
-            detail::invalid("VoltsPerDivision::nearest", "volts per division above 0");
-        uint16_t best = 0;
-        for (uint16_t c = 0; !std::isnan(sduVoltsPerDivision(c)); ++c)
-            if (std::fabs(std::log(volts / sduVoltsPerDivision(c))) <
-                std::fabs(std::log(volts / sduVoltsPerDivision(best))))
-                best = c;
-        return VoltsPerDivision(best);
+        return VoltsPerDivision(
+            detail::nearestEntry(volts, count(), sduVoltsPerDivision, "VoltsPerDivision::nearest"));
     }
     /** A range as text ("500mV", "2V", "0.5"), looked up exactly; nullopt otherwise. */
     static std::optional<VoltsPerDivision> parse(std::string_view text) {
@@ -338,23 +363,15 @@ class TimeBase {
     }
     /** The time base of exactly `seconds` per division (4e-9 ... 0.4); nullopt for another. */
     static std::optional<TimeBase> exactly(double seconds) {
-        const uint16_t n = count();
-        for (uint16_t t = 0; t < n; ++t)
-            if (sduSecondsPerDivision(t) == seconds) return TimeBase(t);
-        return std::nullopt;
+        const std::optional<uint16_t> t =
+            detail::exactEntry(seconds, count(), sduSecondsPerDivision);
+        return t ? std::optional<TimeBase>(TimeBase(*t)) : std::nullopt;
     }
     /** The time base nearest `seconds` per division by ratio; throws Error
      *  (InvalidArgument) for a value that is not finite and above 0. */
     static TimeBase nearest(double seconds) {
-        if (!(seconds > 0) || !std::isfinite(seconds))
-            detail::invalid("TimeBase::nearest", "seconds per division above 0");
-        const uint16_t n = count();
-        uint16_t best = 0;
-        for (uint16_t t = 1; t < n; ++t)
-            if (std::fabs(std::log(seconds / sduSecondsPerDivision(t))) <
-                std::fabs(std::log(seconds / sduSecondsPerDivision(best))))
-                best = t;
-        return TimeBase(best);
+        return TimeBase(
+            detail::nearestEntry(seconds, count(), sduSecondsPerDivision, "TimeBase::nearest"));
     }
     /**
      * A time base as text: a time per division with its unit or a prefix

@@ -3,6 +3,7 @@
 // logged by the test driver under the test build of the library.
 #include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.hpp"
+#include "c_road.hpp"
 #include "fake.hpp"
 
 #include <cstring>
@@ -40,15 +41,7 @@ struct CRecords {
         offsets.Ch1TriggerLevel = sduTriggerLevel(0.25, voltage[0], offsets.Ch1Position);
         offsets.Ch2TriggerLevel = sduTriggerLevel(0.25, voltage[1], offsets.Ch2Position);
     }
-    void apply() {
-        sdSetVoltageAndCoupling(kDevice, voltage[0], voltage[1], coupling[0], coupling[1],
-                                acq.TriggerSource);
-        sdSetOffset(kDevice, &offsets, voltage[0], voltage[1], acq.TriggerSource, 0);
-        sdSetTriggerAndSampleRate(kDevice, trigger.TriggerSlope, &acq, trigger.TriggerFilter);
-        sdSetFilt(kDevice, &trigger);
-        sdCaptureStart(kDevice);
-        sdTriggerEnabled(kDevice);
-    }
+    void apply() { croad::apply(kDevice, acq, trigger, offsets, voltage, coupling); }
 };
 
 Settings cppSettings() {
