@@ -606,6 +606,10 @@ inline Sampling sampling(const Settings &s) {
 
 // ----------------------------------------------------------------- records
 
+// The kit's measures. Measures and measure() wrap sduMeasure(); each further
+// measure function of the kit gets its wrapper here, beside them, and
+// RecordView::measure() the overload that calls it.
+
 /** The kit's measures of a record (SduMeasures), in volts and seconds. */
 struct Measures {
     double frequency;  /**< Hz; 0 without a whole period */
@@ -1241,6 +1245,13 @@ class Instrument {
                         "no instrument found (device " + std::to_string(device) + ")");
         sdInitLevelRange(device);
     }
+    Instrument(const Instrument &) = delete;
+    Instrument &operator=(const Instrument &) = delete;
+    /** Takes over another Instrument's device and setting (a Roll of the
+     *  other one must not outlive it). */
+    Instrument(Instrument &&) = default;
+    /** Takes over another Instrument's device and setting. */
+    Instrument &operator=(Instrument &&) = default;
     /** The device number. */
     uint32_t device() const { return device_; }
     /** Whether the instrument answers now (sdSearchDevice() afresh). */
