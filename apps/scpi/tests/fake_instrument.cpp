@@ -76,6 +76,7 @@ bool FakeInstrument::update(const std::function<void(ScopeSettings &)> &change, 
     why = invalid(next);
     if (!why.empty()) return false;
     settings_ = next;
+    heldIsCurrent_ = false;
     return true;
 }
 
@@ -83,6 +84,7 @@ void FakeInstrument::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     settings_ = fakeDefaults();
     state_ = RunState::Running;
+    heldIsCurrent_ = false;
 }
 
 RunState FakeInstrument::runState() const {
@@ -106,6 +108,7 @@ bool FakeInstrument::autoset(std::string &) {
     settings_.channel[0].voltageCode = 5; // 2 Vpp over 4 divisions of 500 mV
     settings_.channel[1].voltageCode = 4;
     settings_.timeBase = 15;
+    heldIsCurrent_ = false;
     return true;
 }
 
@@ -123,11 +126,35 @@ CaptureResult FakeInstrument::digitize(std::chrono::milliseconds timeout) {
 
 std::shared_ptr<const HeldRecord> FakeInstrument::heldRecord() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (state_ != RunState::Stopped) held_ = capture(settings_);
+    // While running, a new record for the settings in force (the same one
+    // until they change: the signals are periodic and the fake has no noise).
+    if (state_ != RunState::Stopped && !heldIsCurrent_) {
+        held_ = capture(settings_);
+        heldIsCurrent_ = true;
+    }
     return held_;
 }
 
+namespace {
+
+bool sameRecord(const ScopeSettings &a, const ScopeSettings &b) {
+    for (int k = 0; k < 2; ++k) {
+        const ChannelSettings &x = a.channel[k], &y = b.channel[k];
+        if (x.voltageCode != y.voltageCode || x.coupling != y.coupling || x.position != y.position)
+            return false;
+    }
+    return a.timeBase == b.timeBase && a.triggerSource == b.triggerSource &&
+           a.triggerPosition == b.triggerPosition && a.recordLength == b.recordLength;
+}
+
+} // namespace
+
 std::shared_ptr<const HeldRecord> FakeInstrument::capture(const ScopeSettings &s) const {
+    if (lastCapture_ && sameRecord(s, lastCaptureSettings_)) {
+        auto copy = std::make_shared<HeldRecord>(*lastCapture_);
+        copy->sequence = ++sequence_;
+        return copy;
+    }
     auto r = std::make_shared<HeldRecord>();
     const AcquisitionSettings acq = acquisitionOf(s);
     r->timeBase = acq.TimeBase;
@@ -143,6 +170,8 @@ std::shared_ptr<const HeldRecord> FakeInstrument::capture(const ScopeSettings &s
         c.expanded = synthesise(signal[k], s.channel[k], acq, SDU_EXPANDED_RECORD);
     }
     r->sequence = ++sequence_;
+    lastCapture_ = r;
+    lastCaptureSettings_ = s;
     return r;
 }
 

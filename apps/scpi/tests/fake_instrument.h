@@ -49,7 +49,12 @@ class FakeInstrument : public Instrument {
     RunState state_ = RunState::Running;
     bool captured_ = false;
     mutable std::shared_ptr<const HeldRecord> held_;
+    mutable bool heldIsCurrent_ = false; // while running: held_ has the settings in force
     mutable uint64_t sequence_ = 0;
+    // The last record synthesised and its settings: the same settings give
+    // the same codes, so a capture with them copies instead.
+    mutable std::shared_ptr<const HeldRecord> lastCapture_;
+    mutable ScopeSettings lastCaptureSettings_;
 };
 
 // The default settings the fake starts from and *RST returns to.
