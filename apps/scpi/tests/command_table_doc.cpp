@@ -71,7 +71,9 @@ std::string table() {
         std::string header = c->header;
         for (size_t at; (at = header.find('#')) != std::string::npos;)
             header.replace(at, 1, "<n>");
-        const char *forms = c->forms == kBoth ? "set, ?" : c->forms == kQuery ? "? only" : "set";
+        const char *forms = c->forms == kBoth    ? "command, query"
+                            : c->forms == kQuery ? "query"
+                                                 : "command";
         out << "| `" << header << "` | " << forms << " | " << parameterText(c->set) << " | "
             << parameterText(c->ask) << " | " << c->summary << " |\n";
     }
