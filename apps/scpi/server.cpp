@@ -6,12 +6,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace scpi {
 namespace {
@@ -26,30 +28,40 @@ class Connection;
 
 struct Server::State {
     State(Engine &e, ServerOptions o)
-        : engine(e), options(std::move(o)), acceptor(io),
-          pool(std::max<size_t>(options.maxClients, 1)) {}
+        : engine(e), options(std::move(o)), acceptor(asio::make_strand(io)) {}
 
     void notice(const std::string &text) const {
         if (options.notice) options.notice(text);
     }
     void accept();
+    void forget(const std::shared_ptr<Connection> &c) {
+        std::lock_guard<std::mutex> lock(mutex);
+        connections.erase(c);
+    }
 
     Engine &engine;
     const ServerOptions options;
     asio::io_context io;
-    tcp::acceptor acceptor;
-    asio::thread_pool pool; // destroyed (joined) before the I/O context
-    std::thread ioThread;
+    tcp::acceptor acceptor; // on a strand of its own
+    std::vector<std::thread> threads;
     uint16_t port = 0;
-    std::set<std::shared_ptr<Connection>> connections; // I/O thread only
+    std::mutex mutex; // guards connections
+    std::set<std::shared_ptr<Connection>> connections;
 };
 
 namespace {
 
+// Every handler of a connection runs on its strand, one at a time, and its
+// commands run there too: a command that blocks holds up its own connection
+// and one thread, no other connection.
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
+    // `socket` was accepted onto a strand of its own.
     Connection(Server::State &state, tcp::socket socket)
-        : state_(state), socket_(std::move(socket)), timer_(state.io), session_(state.engine) {}
+        : state_(state), socket_(std::move(socket)), timer_(socket_.get_executor()),
+          session_(state.engine) {}
+
+    asio::any_io_executor strand() { return socket_.get_executor(); }
 
     void start() {
         error_code ignored;
@@ -65,7 +77,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
         timer_.cancel();
-        state_.connections.erase(shared_from_this());
+        state_.forget(shared_from_this());
     }
 
   private:
@@ -111,7 +123,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return false;
     }
 
-    // Runs the next complete line on the pool, or reads on.
+    // Runs the next complete line, or reads on.
     void runNext() {
         const size_t end = input_.find('\n');
         if (end == std::string::npos) {
@@ -119,21 +131,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
             session_.endOfInput(input_);
             return close();
         }
-        std::string line = input_.substr(0, end);
+        session_.receive(std::string_view(input_).substr(0, end));
         input_.erase(0, end + 1);
         screened_ -= end + 1;
-        busy_ = true;
-        asio::post(state_.pool, [self = shared_from_this(), line = std::move(line)] {
-            self->session_.receive(line);
-            asio::post(self->state_.io, [self, out = self->session_.takeOutput()]() mutable {
-                self->busy_ = false;
-                self->answer(std::move(out));
-            });
-        });
-    }
-
-    void answer(std::string out) {
-        if (closed_) return;
+        armTimer(); // the idle time counts from the end of the command
+        std::string out = session_.takeOutput();
         if (out.empty()) return runNext();
         auto buffer = std::make_shared<std::string>(std::move(out));
         asio::async_write(socket_, asio::buffer(*buffer),
@@ -147,7 +149,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         timer_.expires_after(state_.options.idleTimeout);
         timer_.async_wait([self = shared_from_this()](error_code ec) {
             if (ec || self->closed_) return;
-            if (self->busy_) return self->armTimer(); // a command is still running
+            // Re-armed after this wait completed, while a command ran.
+            if (self->timer_.expiry() > asio::steady_timer::clock_type::now()) return;
             self->state_.notice("closed an idle connection");
             self->close();
         });
@@ -160,7 +163,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::string input_;
     size_t screened_ = 0; // input_ up to here is made of admitted lines
     bool endOfInput_ = false;
-    bool busy_ = false;
     bool closed_ = false;
     char chunk_[16384];
 };
@@ -168,10 +170,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 } // namespace
 
 void Server::State::accept() {
-    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
         if (!acceptor.is_open()) return;
         if (!ec) {
+            std::unique_lock<std::mutex> lock(mutex);
             if (connections.size() >= options.maxClients) {
+                lock.unlock();
                 notice("refused a client: " + std::to_string(options.maxClients) +
                        " connected already");
                 error_code ignored;
@@ -179,7 +183,8 @@ void Server::State::accept() {
             } else {
                 auto connection = std::make_shared<Connection>(*this, std::move(socket));
                 connections.insert(connection);
-                connection->start();
+                lock.unlock();
+                asio::post(connection->strand(), [connection] { connection->start(); });
             }
         }
         accept();
@@ -211,7 +216,10 @@ bool Server::start(std::string &error) {
         return false;
     }
     s.accept();
-    s.ioThread = std::thread([&s] { s.io.run(); });
+    // A thread per client, so that each may block in a command, and one more
+    // for the listener and the timers.
+    for (size_t i = 0; i <= s.options.maxClients; ++i)
+        s.threads.emplace_back([&s] { s.io.run(); });
     return true;
 }
 
@@ -219,16 +227,21 @@ uint16_t Server::port() const { return state_->port; }
 
 void Server::stop() {
     State &s = *state_;
-    if (!s.ioThread.joinable()) return;
-    asio::post(s.io, [&s] {
+    if (s.threads.empty()) return;
+    asio::post(s.acceptor.get_executor(), [&s] {
         error_code ignored;
         s.acceptor.close(ignored);
-        const auto connections = s.connections;
-        for (const auto &c : connections)
-            c->close();
     });
-    s.ioThread.join();
-    s.pool.join();
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        open.assign(s.connections.begin(), s.connections.end());
+    }
+    for (const auto &c : open)
+        asio::post(c->strand(), [c] { c->close(); });
+    for (std::thread &t : s.threads)
+        t.join();
+    s.threads.clear();
 }
 
 } // namespace scpi

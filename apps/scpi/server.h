@@ -1,7 +1,8 @@
 // The raw-socket SCPI server (Boost.Asio): program messages end with a
-// newline, answers too. One I/O thread reads and writes; the commands of each
-// connection run in order on a pool with a thread per allowed client, so a
-// client waiting for :DIGitize or :AUToscale holds up no other.
+// newline, answers too. A thread per allowed client (and one more) serves
+// the connections; each connection's reads, commands and writes run in order
+// on a strand of its own, so a client waiting for :DIGitize or :AUToscale
+// holds up no other.
 //
 // Limits: lines of at most `maxLineLength` bytes (a longer one queues -363
 // and closes the connection), at most `maxClients` connections (more are
@@ -26,7 +27,8 @@ struct ServerOptions {
     size_t maxLineLength = 64 * 1024;
     size_t maxClients = 8;
     std::chrono::milliseconds idleTimeout{std::chrono::minutes(10)};
-    // Told, on the I/O thread, of each connection refused or closed by a limit.
+    // Told, on any of the server's threads, of each connection refused or
+    // closed by a limit.
     std::function<void(const std::string &)> notice;
 };
 
