@@ -69,7 +69,7 @@ void runMessage(Session &session, testing::FakeInstrument &fake, std::string_vie
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static testing::FakeInstrument fake;
     fake.reset();
-    fake.failCaptures.reset();
+    fake.failCaptures(std::nullopt);
     Engine engine(fake, EngineOptions{std::chrono::milliseconds(0)});
     Session session(engine);
     std::string_view input(reinterpret_cast<const char *>(data), size);

@@ -156,10 +156,10 @@ TEST(Errors, TheInstrumentsRefusalIsASettingsConflict) {
 
 TEST(Errors, CapturesThatFail) {
     Rig rig(EngineOptions{std::chrono::milliseconds(20)});
-    rig.fake.failCaptures = CaptureResult::Timeout;
+    rig.fake.failCaptures(CaptureResult::Timeout);
     rig.send(":DIG");
     EXPECT_EQ(rig.send(":SYST:ERR?"), "-200,\"Execution error;no capture within 20 ms\"\n");
-    rig.fake.failCaptures = CaptureResult::NoInstrument;
+    rig.fake.failCaptures(CaptureResult::NoInstrument);
     rig.send(":DIG CHAN2");
     EXPECT_EQ(rig.errors(), "-241");
 }

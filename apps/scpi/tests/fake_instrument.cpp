@@ -112,12 +112,19 @@ bool FakeInstrument::autoset(std::string &) {
     return true;
 }
 
-CaptureResult FakeInstrument::digitize(std::chrono::milliseconds timeout) {
-    if (failCaptures) {
-        if (*failCaptures == CaptureResult::Timeout) std::this_thread::sleep_for(timeout);
-        return *failCaptures;
-    }
+void FakeInstrument::failCaptures(std::optional<CaptureResult> result) {
     std::lock_guard<std::mutex> lock(mutex_);
+    failCaptures_ = result;
+}
+
+CaptureResult FakeInstrument::digitize(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (failCaptures_) {
+        const CaptureResult result = *failCaptures_;
+        lock.unlock();
+        if (result == CaptureResult::Timeout) std::this_thread::sleep_for(timeout);
+        return result;
+    }
     held_ = capture(settings_);
     captured_ = true;
     state_ = RunState::Stopped;

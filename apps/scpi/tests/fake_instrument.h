@@ -39,12 +39,13 @@ class FakeInstrument : public Instrument {
     // The signals on the two inputs.
     Signal signal[2];
     // What digitize() reports instead of capturing, when set.
-    std::optional<CaptureResult> failCaptures;
+    void failCaptures(std::optional<CaptureResult> result);
 
   private:
     std::shared_ptr<const HeldRecord> capture(const ScopeSettings &s) const;
 
     mutable std::mutex mutex_;
+    std::optional<CaptureResult> failCaptures_;
     ScopeSettings settings_;
     RunState state_ = RunState::Running;
     bool captured_ = false;

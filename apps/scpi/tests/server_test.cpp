@@ -142,14 +142,13 @@ TEST(Server, AQueryLeftUnterminatedDoesNotRun) {
 
 TEST(Server, ALongCommandHoldsUpOnlyItsOwnClient) {
     Served s({}, EngineOptions{std::chrono::milliseconds(1000)});
-    s.fake.failCaptures = CaptureResult::Timeout; // :DIG waits its timeout
+    s.fake.failCaptures(CaptureResult::Timeout); // :DIG waits its timeout
     Client slow(s.port()), other(s.port());
     slow.send(":DIG\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(other.ask("*OPC?"), "1\n");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    s.fake.failCaptures.reset();
 }
 
 } // namespace
