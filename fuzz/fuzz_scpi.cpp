@@ -35,20 +35,6 @@ bool withinTable(const ScopeSettings &s) {
            static_cast<int>(s.triggerSource) <= 2 && static_cast<int>(s.sweep) <= 2;
 }
 
-bool sameSettings(const ScopeSettings &a, const ScopeSettings &b) {
-    for (int k = 0; k < 2; ++k) {
-        const ChannelSettings &x = a.channel[k], &y = b.channel[k];
-        if (x.display != y.display || x.voltageCode != y.voltageCode || x.coupling != y.coupling ||
-            x.position != y.position)
-            return false;
-    }
-    return a.timeBase == b.timeBase && a.triggerSource == b.triggerSource && a.slope == b.slope &&
-           a.triggerLevel == b.triggerLevel && a.triggerPosition == b.triggerPosition &&
-           a.sweep == b.sweep && a.recordLength == b.recordLength &&
-           a.interpolation == b.interpolation && a.alternate == b.alternate && a.xy == b.xy &&
-           a.roll == b.roll;
-}
-
 void runMessage(Session &session, testing::FakeInstrument &fake, std::string_view message) {
     (void)looksLikeHttp(message);
     const ScopeSettings before = fake.settings();
@@ -61,7 +47,7 @@ void runMessage(Session &session, testing::FakeInstrument &fake, std::string_vie
     const size_t errors = session.status().errorCount();
     require(errors <= Status::kQueueLength, "the error queue is bounded");
     if (message.find(';') == std::string_view::npos && errors > errorsBefore)
-        require(sameSettings(before, after), "a failing command changes nothing");
+        require(testing::sameSettings(before, after), "a failing command changes nothing");
 }
 
 } // namespace

@@ -80,20 +80,6 @@ struct Refusal {
 
 class Errors : public ::testing::TestWithParam<Refusal> {};
 
-bool sameSettings(const ScopeSettings &a, const ScopeSettings &b) {
-    for (int k = 0; k < 2; ++k) {
-        const ChannelSettings &x = a.channel[k], &y = b.channel[k];
-        if (x.display != y.display || x.voltageCode != y.voltageCode || x.coupling != y.coupling ||
-            x.position != y.position)
-            return false;
-    }
-    return a.timeBase == b.timeBase && a.triggerSource == b.triggerSource && a.slope == b.slope &&
-           a.triggerLevel == b.triggerLevel && a.triggerPosition == b.triggerPosition &&
-           a.sweep == b.sweep && a.recordLength == b.recordLength &&
-           a.interpolation == b.interpolation && a.alternate == b.alternate && a.xy == b.xy &&
-           a.roll == b.roll;
-}
-
 TEST_P(Errors, QueueTheirNumberAndChangeNothing) {
     Rig rig;
     ScopeSettings before = rig.fake.settings();

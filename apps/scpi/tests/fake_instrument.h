@@ -61,4 +61,7 @@ class FakeInstrument : public Instrument {
 // The default settings the fake starts from and *RST returns to.
 ScopeSettings fakeDefaults();
 
+// Every field equal.
+bool sameSettings(const ScopeSettings &a, const ScopeSettings &b);
+
 } // namespace scpi::testing
