@@ -60,6 +60,10 @@ uint32_t SDK_CALL sduRecordEntries(const AcquisitionSettings *acq, uint16_t reco
     }
 }
 
+uint16_t SDK_CALL sduSoftTriggerAvailable(const AcquisitionSettings *acq) {
+    return acq && sduRecordEntries(acq, SDU_EXPANDED_RECORD) == SDK_RECORD_32K;
+}
+
 /* Entries per division of a 32K record above time base 10. */
 static double longRecordEntriesPerDivision(uint16_t timeBase) {
     const int wide = timeBase == 13 || timeBase == 16 || timeBase == 19 || timeBase == 22;

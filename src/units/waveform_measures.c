@@ -1,0 +1,407 @@
+/* sduMeasureWaveform: the levels from a histogram of the codes (pass one),
+ * then edges, periods, pulse widths and 10-90 % times from the crossings of
+ * the middle level with hysteresis (pass two). Nothing is allocated: the
+ * histogram and a few running sums live on the stack. */
+#include "SDKVESKDLL_units.h"
+
+#include <math.h>
+#include <stddef.h>
+#include <string.h>
+
+#define CODES 256
+#define FIRST_WRAPPED 0x8000u
+#define SMALLEST_SPAN 8          /* codes; a smaller span's crossings are the quantisation's */
+#define HYSTERESIS 0.1           /* of the span, either side of the middle level */
+#define LEVEL_OVER_EVEN_SPREAD 2 /* a mode is a level when it holds twice an even share */
+#define PERIOD_SPREAD 0.1        /* of the mean period, by which periods may differ ... */
+#define PERIOD_SLACK 2.0         /* ... plus these entries, for edges between two samples */
+#define LOW_REFERENCE 0.1        /* of the amplitude above the base: rise and fall times */
+#define HIGH_REFERENCE 0.9
+#define PERCENT 100.0
+#define TIMING_FLAGS                                                                               \
+    (SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_RISE | SDU_MEASURE_NO_FALL |                           \
+     SDU_MEASURE_NO_POSITIVE_PULSE | SDU_MEASURE_NO_NEGATIVE_PULSE)
+
+/* A code on the screen's 0..255, as sduMeasure() takes it. */
+static unsigned screenCode(uint16_t code) {
+    if (code >= FIRST_WRAPPED) return 0;
+    return code > 255 ? 255 : code;
+}
+
+/* ------------------------------------------------------------ the levels */
+
+typedef struct Levels {
+    unsigned low, high, top, base; /* codes */
+    double sum, squares;
+    uint32_t count;
+} Levels;
+
+/* The level a part of the histogram rests at: its most frequent code (the
+ * one nearest `from` among equals), or `from` itself when no code stands out
+ * from an even spread. `step` is +1 or -1, the direction from `from` to `to`. */
+static unsigned restingLevel(const uint32_t *histogram, unsigned from, unsigned to, int step) {
+    uint64_t total = 0;
+    uint32_t most = 0;
+    unsigned mode = from, bins = 0;
+    for (unsigned c = from;; c += (unsigned)step) {
+        total += histogram[c];
+        ++bins;
+        if (histogram[c] > most) {
+            most = histogram[c];
+            mode = c;
+        }
+        if (c == to) break;
+    }
+    return (double)most * bins < LEVEL_OVER_EVEN_SPREAD * (double)total ? from : mode;
+}
+
+static Levels measureLevels(const uint16_t *record, uint32_t count) {
+    uint32_t histogram[CODES] = {0};
+    for (uint32_t i = 0; i < count; ++i)
+        ++histogram[screenCode(record[i])];
+    Levels l;
+    l.count = count;
+    l.low = 0;
+    while (histogram[l.low] == 0)
+        ++l.low;
+    l.high = CODES - 1;
+    while (histogram[l.high] == 0)
+        --l.high;
+    l.sum = l.squares = 0;
+    for (unsigned c = l.low; c <= l.high; ++c) {
+        l.sum += (double)histogram[c] * c;
+        l.squares += (double)histogram[c] * c * c;
+    }
+    if (l.low == l.high) {
+        l.top = l.base = l.low;
+        return l;
+    }
+    /* Codes up to the middle of the span are the lower part, the rest the upper. */
+    const unsigned split = (l.low + l.high) / 2;
+    l.top = restingLevel(histogram, l.high, split + 1, -1);
+    l.base = restingLevel(histogram, l.low, split, +1);
+    return l;
+}
+
+/* ------------------------------------------------------------- the edges */
+
+/* Where the codes cross `level` between entries i - 1 (code a) and i (b).
+ * Codes are rounded samples: a level equal to a code is crossed in the
+ * middle of the run of entries holding that code, which began at runStart;
+ * a level between codes, on the line from one to the other. */
+static double crossingAt(uint32_t i, uint32_t runStart, unsigned a, unsigned b, double level) {
+    if (level == a) return (runStart + (double)(i - 1)) / 2;
+    return (double)(i - 1) + (level - a) / ((double)b - a);
+}
+
+/* A crossing of the middle level, kept until the signal leaves the band. */
+typedef struct Crossing {
+    int seen;
+    double at;      /* entries */
+    uint32_t entry; /* the first entry at or after it */
+    double sum;     /* of the codes before that entry */
+    double squares;
+} Crossing;
+
+/* The edges of one direction. */
+typedef struct EdgeRun {
+    uint32_t count;
+    Crossing first, last;
+    double shortest, longest; /* periods: distances between successive edges */
+} EdgeRun;
+
+/* The 10-90 % time of the edges of one direction: armed by the opposite
+ * edge, started by the crossing of the near reference, ended by the far one. */
+typedef struct Transition {
+    int armed, started;
+    double start, total;
+    uint32_t count;
+} Transition;
+
+enum { UNKNOWN, LOW, HIGH };
+
+typedef struct Scan {
+    /* Thresholds as codes compare with them: a code c is above a level x
+     * when c > floor(x), below it when c < ceil(x). Every level lies within
+     * the span's codes, so none of them is negative. */
+    unsigned midFloor, midCeil, bandTop, bandBottom, lowFloor, highCeil;
+    double mid, lowReference, highReference;
+
+    int state;
+    Crossing up, down;
+    EdgeRun rising, falling;
+    int lastEdge; /* LOW after a falling edge, HIGH after a rising one */
+    double lastEdgeAt;
+    double positiveTotal, negativeTotal;
+    uint32_t positiveCount, negativeCount;
+    Transition rise, fall;
+} Scan;
+
+static void initScan(Scan *s, const Levels *l) {
+    memset(s, 0, sizeof *s);
+    const double band = HYSTERESIS * (double)(l->high - l->low);
+    const double amplitude = (double)(l->top - l->base);
+    s->mid = (l->top + l->base) / 2.0;
+    s->lowReference = l->base + LOW_REFERENCE * amplitude;
+    s->highReference = l->base + HIGH_REFERENCE * amplitude;
+    s->midFloor = (unsigned)floor(s->mid);
+    s->midCeil = (unsigned)ceil(s->mid);
+    s->bandTop = (unsigned)floor(s->mid + band);
+    s->bandBottom = (unsigned)ceil(s->mid - band);
+    s->lowFloor = (unsigned)floor(s->lowReference);
+    s->highCeil = (unsigned)ceil(s->highReference);
+    s->state = UNKNOWN;
+    s->rise.armed = s->fall.armed = 1;
+    s->lastEdge = UNKNOWN;
+}
+
+/* Notes a crossing of the middle level between entries i - 1 (code a) and
+ * i; `sum` and `squares` are of the codes before entry i. */
+static void noteCrossing(Crossing *c, double at, uint32_t i, unsigned a, double sum,
+                         double squares) {
+    c->seen = 1;
+    c->at = at;
+    c->entry = (uint32_t)ceil(at);
+    /* Entries from c->entry to i - 1 all hold a. */
+    const double after = i - c->entry;
+    c->sum = sum - after * a;
+    c->squares = squares - after * a * a;
+}
+
+static void addEdge(EdgeRun *run, const Crossing *c) {
+    if (run->count == 0) {
+        run->first = *c;
+    } else {
+        const double period = c->at - run->last.at;
+        if (run->count == 1 || period < run->shortest) run->shortest = period;
+        if (run->count == 1 || period > run->longest) run->longest = period;
+    }
+    run->last = *c;
+    ++run->count;
+}
+
+static void enterHigh(Scan *s) {
+    if (s->up.seen) {
+        addEdge(&s->rising, &s->up);
+        if (s->lastEdge == LOW) {
+            s->negativeTotal += s->up.at - s->lastEdgeAt;
+            ++s->negativeCount;
+        }
+        s->lastEdge = HIGH;
+        s->lastEdgeAt = s->up.at;
+        s->up.seen = 0;
+    }
+    s->state = HIGH;
+    s->fall.armed = 1;
+    s->fall.started = 0;
+}
+
+static void enterLow(Scan *s) {
+    if (s->down.seen) {
+        addEdge(&s->falling, &s->down);
+        if (s->lastEdge == HIGH) {
+            s->positiveTotal += s->down.at - s->lastEdgeAt;
+            ++s->positiveCount;
+        }
+        s->lastEdge = LOW;
+        s->lastEdgeAt = s->down.at;
+        s->down.seen = 0;
+    }
+    s->state = LOW;
+    s->rise.armed = 1;
+    s->rise.started = 0;
+}
+
+/* The 10-90 % references crossed between entries i - 1 (code a) and i (b). */
+static void followTransitions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b) {
+    Transition *rise = &s->rise, *fall = &s->fall;
+    if (rise->armed && a <= s->lowFloor && b > s->lowFloor) {
+        rise->start = crossingAt(i, runStart, a, b, s->lowReference);
+        rise->started = 1;
+    }
+    if (rise->armed && rise->started && a < s->highCeil && b >= s->highCeil) {
+        rise->total += crossingAt(i, runStart, a, b, s->highReference) - rise->start;
+        ++rise->count;
+        rise->armed = 0;
+    }
+    if (fall->armed && a >= s->highCeil && b < s->highCeil) {
+        fall->start = crossingAt(i, runStart, a, b, s->highReference);
+        fall->started = 1;
+    }
+    if (fall->armed && fall->started && a > s->lowFloor && b <= s->lowFloor) {
+        fall->total += crossingAt(i, runStart, a, b, s->lowReference) - fall->start;
+        ++fall->count;
+        fall->armed = 0;
+    }
+}
+
+static void scanEdges(Scan *s, const uint16_t *record, uint32_t count) {
+    double sum = 0, squares = 0; /* of the codes before entry i */
+    unsigned previous = 0;
+    uint32_t runStart = 0; /* where the run of entries equal to `previous` began */
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned code = screenCode(record[i]);
+        if (i > 0 && code != previous) {
+            if (previous <= s->midFloor && code > s->midFloor)
+                noteCrossing(&s->up, crossingAt(i, runStart, previous, code, s->mid), i, previous,
+                             sum, squares);
+            if (previous >= s->midCeil && code < s->midCeil)
+                noteCrossing(&s->down, crossingAt(i, runStart, previous, code, s->mid), i, previous,
+                             sum, squares);
+            followTransitions(s, i, runStart, previous, code);
+            runStart = i;
+        }
+        if (code > s->bandTop && s->state != HIGH) enterHigh(s);
+        if (code < s->bandBottom && s->state != LOW) enterLow(s);
+        sum += code;
+        squares += (double)code * code;
+        previous = code;
+    }
+}
+
+/* --------------------------------------------------------------- results */
+
+static double toVolts(double code, double zero, double voltsPerDivision) {
+    return (code - zero) * voltsPerDivision / SDU_CODES_PER_DIVISION;
+}
+
+/* Root mean square about 0 V of codes with these sums. */
+static double rmsVolts(double sum, double squares, double n, double zero, double voltsPerDivision) {
+    const double mean = sum / n;
+    const double variance = fmax(squares / n - mean * mean, 0);
+    const double offset = mean - zero;
+    return sqrt(variance + offset * offset) * voltsPerDivision / SDU_CODES_PER_DIVISION;
+}
+
+static void fillLevels(SduWaveformMeasures *m, const Levels *l, uint16_t voltageCode,
+                       uint16_t position) {
+    const double perDivision = sduVoltsPerDivision(voltageCode), zero = 256.0 - position;
+    m->Maximum = toVolts(l->high, zero, perDivision);
+    m->Minimum = toVolts(l->low, zero, perDivision);
+    m->PeakToPeak = (l->high - l->low) * perDivision / SDU_CODES_PER_DIVISION;
+    m->Top = toVolts(l->top, zero, perDivision);
+    m->Base = toVolts(l->base, zero, perDivision);
+    m->Amplitude = (l->top - l->base) * perDivision / SDU_CODES_PER_DIVISION;
+    m->Mean = toVolts(l->sum / l->count, zero, perDivision);
+    m->Rms = rmsVolts(l->sum, l->squares, l->count, zero, perDivision);
+    if (l->high - l->low >= SMALLEST_SPAN) {
+        const double amplitude = l->top - l->base;
+        m->Overshoot = (l->high - l->top) / amplitude * PERCENT;
+        m->Undershoot = (l->base - l->low) / amplitude * PERCENT;
+    }
+    if (l->low == 0) m->Flags |= SDU_MEASURE_CLIPPED_LOW;
+    if (l->high == 255) m->Flags |= SDU_MEASURE_CLIPPED_HIGH;
+    if (isnan(perDivision)) m->Flags |= SDU_MEASURE_NO_VOLTS;
+}
+
+/* Whether the periods of both directions agree with their mean. */
+static int steadyPeriod(const EdgeRun *rising, const EdgeRun *falling, double mean) {
+    double shortest = INFINITY, longest = -INFINITY;
+    const EdgeRun *runs[2] = {rising, falling};
+    for (int k = 0; k < 2; ++k) {
+        if (runs[k]->count < 2) continue;
+        shortest = fmin(shortest, runs[k]->shortest);
+        longest = fmax(longest, runs[k]->longest);
+    }
+    return longest - shortest <= PERIOD_SPREAD * mean + PERIOD_SLACK;
+}
+
+/* The direction whose edges span more whole periods (the longer span on a tie). */
+static const EdgeRun *cycleRun(const EdgeRun *rising, const EdgeRun *falling) {
+    if (rising->count != falling->count) return rising->count > falling->count ? rising : falling;
+    const double risingSpan = rising->last.at - rising->first.at;
+    return risingSpan >= falling->last.at - falling->first.at ? rising : falling;
+}
+
+static void fillTiming(SduWaveformMeasures *m, const Scan *s, double interval, uint16_t voltageCode,
+                       uint16_t position) {
+    const EdgeRun *rising = &s->rising, *falling = &s->falling;
+    m->Edges = rising->count + falling->count;
+    const uint32_t periods =
+        (rising->count > 1 ? rising->count - 1 : 0) + (falling->count > 1 ? falling->count - 1 : 0);
+    double period = NAN;
+    if (periods > 0) {
+        double span = 0;
+        if (rising->count > 1) span += rising->last.at - rising->first.at;
+        if (falling->count > 1) span += falling->last.at - falling->first.at;
+        period = span / periods;
+        if (!steadyPeriod(rising, falling, period)) {
+            m->Flags |= SDU_MEASURE_IRREGULAR | TIMING_FLAGS;
+            return;
+        }
+    }
+    const int timed = !(m->Flags & SDU_MEASURE_NO_TIME);
+    if (periods > 0) {
+        const EdgeRun *run = cycleRun(rising, falling);
+        const double n = run->last.entry - run->first.entry;
+        const double perDivision = sduVoltsPerDivision(voltageCode), zero = 256.0 - position;
+        m->Periods = run->count - 1;
+        m->CycleMean = toVolts((run->last.sum - run->first.sum) / n, zero, perDivision);
+        m->CycleRms = rmsVolts(run->last.sum - run->first.sum,
+                               run->last.squares - run->first.squares, n, zero, perDivision);
+        if (timed) {
+            m->Period = period * interval;
+            m->Frequency = 1 / m->Period;
+        }
+    } else {
+        m->Flags |= SDU_MEASURE_NO_PERIOD;
+    }
+    if (s->positiveCount > 0) {
+        const double width = s->positiveTotal / s->positiveCount;
+        if (timed) m->PositiveWidth = width * interval;
+        if (periods > 0) m->DutyCycle = width / period * PERCENT;
+    } else {
+        m->Flags |= SDU_MEASURE_NO_POSITIVE_PULSE;
+    }
+    if (s->negativeCount > 0) {
+        if (timed) m->NegativeWidth = s->negativeTotal / s->negativeCount * interval;
+    } else {
+        m->Flags |= SDU_MEASURE_NO_NEGATIVE_PULSE;
+    }
+    if (s->rise.count > 0) {
+        if (timed) m->RiseTime = s->rise.total / s->rise.count * interval;
+    } else {
+        m->Flags |= SDU_MEASURE_NO_RISE;
+    }
+    if (s->fall.count > 0) {
+        if (timed) m->FallTime = s->fall.total / s->fall.count * interval;
+    } else {
+        m->Flags |= SDU_MEASURE_NO_FALL;
+    }
+}
+
+static void setUnmeasured(SduWaveformMeasures *m) {
+    double *const fields[] = {&m->Frequency, &m->Period,        &m->PeakToPeak,    &m->Amplitude,
+                              &m->Top,       &m->Base,          &m->Maximum,       &m->Minimum,
+                              &m->Mean,      &m->CycleMean,     &m->Rms,           &m->CycleRms,
+                              &m->DutyCycle, &m->PositiveWidth, &m->NegativeWidth, &m->RiseTime,
+                              &m->FallTime,  &m->Overshoot,     &m->Undershoot};
+    for (size_t k = 0; k < sizeof fields / sizeof fields[0]; ++k)
+        *fields[k] = NAN;
+}
+
+uint16_t SDK_CALL sduMeasureWaveform(const uint16_t *record, uint32_t count, double interval,
+                                     uint16_t voltageCode, uint16_t position,
+                                     SduWaveformMeasures *out) {
+    const size_t header = offsetof(SduWaveformMeasures, Flags) + sizeof out->Flags;
+    if (!record || !out || count == 0 || out->Size < header) return 0;
+    SduWaveformMeasures m;
+    memset(&m, 0, sizeof m);
+    setUnmeasured(&m);
+    if (!(interval > 0) || isinf(interval)) m.Flags |= SDU_MEASURE_NO_TIME;
+    const Levels levels = measureLevels(record, count);
+    fillLevels(&m, &levels, voltageCode, position);
+    if (levels.high - levels.low < SMALLEST_SPAN) {
+        m.Flags |= SDU_MEASURE_FLAT | TIMING_FLAGS;
+    } else {
+        Scan scan;
+        initScan(&scan, &levels);
+        scanEdges(&scan, record, count);
+        fillTiming(&m, &scan, interval, voltageCode, position);
+    }
+    const size_t written = out->Size < sizeof m ? out->Size : sizeof m;
+    memcpy((char *)out + offsetof(SduWaveformMeasures, Flags),
+           (const char *)&m + offsetof(SduWaveformMeasures, Flags),
+           written - offsetof(SduWaveformMeasures, Flags));
+    return 1;
+}
