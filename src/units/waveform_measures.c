@@ -56,9 +56,21 @@ static unsigned restingLevel(const uint32_t *histogram, unsigned from, unsigned 
 }
 
 static Levels measureLevels(const uint16_t *record, uint32_t count) {
-    uint32_t histogram[CODES] = {0};
-    for (uint32_t i = 0; i < count; ++i)
-        ++histogram[screenCode(record[i])];
+    /* Four histograms in turn, so that a run of equal codes does not wait on
+     * its own last increment. */
+    uint32_t parts[4][CODES] = {{0}};
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ++parts[0][screenCode(record[i])];
+        ++parts[1][screenCode(record[i + 1])];
+        ++parts[2][screenCode(record[i + 2])];
+        ++parts[3][screenCode(record[i + 3])];
+    }
+    for (; i < count; ++i)
+        ++parts[0][screenCode(record[i])];
+    uint32_t histogram[CODES];
+    for (unsigned c = 0; c < CODES; ++c)
+        histogram[c] = parts[0][c] + parts[1][c] + parts[2][c] + parts[3][c];
     Levels l;
     l.count = count;
     l.low = 0;
@@ -97,10 +109,10 @@ static double crossingAt(uint32_t i, uint32_t runStart, unsigned a, unsigned b, 
 /* A crossing of the middle level, kept until the signal leaves the band. */
 typedef struct Crossing {
     int seen;
-    double at;      /* entries */
-    uint32_t entry; /* the first entry at or after it */
-    double sum;     /* of the codes before that entry */
-    double squares;
+    double at;        /* entries */
+    uint32_t entry;   /* the first entry at or after it */
+    uint64_t sum;     /* of the codes before that entry */
+    uint64_t squares; /* of their squares */
 } Crossing;
 
 /* The edges of one direction. */
@@ -120,11 +132,21 @@ typedef struct Transition {
 
 enum { UNKNOWN, LOW, HIGH };
 
+/* Where a code lies against the thresholds, one bit each: a code c is above
+ * a level x when c > floor(x), and at or above it when c >= ceil(x). Only a
+ * change of region between two entries can cross anything, so the scan
+ * looks closer only then. */
+enum {
+    ABOVE_MID = 1,         /* above the middle level: a rising crossing enters it */
+    AT_LEAST_MID = 2,      /* at or above it: a falling crossing leaves it */
+    ABOVE_LOW_REF = 4,     /* above the 10 % reference */
+    AT_LEAST_HIGH_REF = 8, /* at or above the 90 % reference */
+    ABOVE_BAND = 16,       /* above the hysteresis band: the signal is high */
+    BELOW_BAND = 32        /* below it: low */
+};
+
 typedef struct Scan {
-    /* Thresholds as codes compare with them: a code c is above a level x
-     * when c > floor(x), below it when c < ceil(x). Every level lies within
-     * the span's codes, so none of them is negative. */
-    unsigned midFloor, midCeil, bandTop, bandBottom, lowFloor, highCeil;
+    uint8_t region[CODES];
     double mid, lowReference, highReference;
 
     int state;
@@ -144,12 +166,15 @@ static void initScan(Scan *s, const Levels *l) {
     s->mid = (l->top + l->base) / 2.0;
     s->lowReference = l->base + LOW_REFERENCE * amplitude;
     s->highReference = l->base + HIGH_REFERENCE * amplitude;
-    s->midFloor = (unsigned)floor(s->mid);
-    s->midCeil = (unsigned)ceil(s->mid);
-    s->bandTop = (unsigned)floor(s->mid + band);
-    s->bandBottom = (unsigned)ceil(s->mid - band);
-    s->lowFloor = (unsigned)floor(s->lowReference);
-    s->highCeil = (unsigned)ceil(s->highReference);
+    for (unsigned c = 0; c < CODES; ++c) {
+        const double code = c;
+        s->region[c] =
+            (uint8_t)((code > s->mid ? ABOVE_MID : 0) | (code >= s->mid ? AT_LEAST_MID : 0) |
+                      (code > s->lowReference ? ABOVE_LOW_REF : 0) |
+                      (code >= s->highReference ? AT_LEAST_HIGH_REF : 0) |
+                      (code > s->mid + band ? ABOVE_BAND : 0) |
+                      (code < s->mid - band ? BELOW_BAND : 0));
+    }
     s->state = UNKNOWN;
     s->rise.armed = s->fall.armed = 1;
     s->lastEdge = UNKNOWN;
@@ -157,13 +182,13 @@ static void initScan(Scan *s, const Levels *l) {
 
 /* Notes a crossing of the middle level between entries i - 1 (code a) and
  * i; `sum` and `squares` are of the codes before entry i. */
-static void noteCrossing(Crossing *c, double at, uint32_t i, unsigned a, double sum,
-                         double squares) {
+static void noteCrossing(Crossing *c, double at, uint32_t i, unsigned a, uint64_t sum,
+                         uint64_t squares) {
     c->seen = 1;
     c->at = at;
     c->entry = (uint32_t)ceil(at);
     /* Entries from c->entry to i - 1 all hold a. */
-    const double after = i - c->entry;
+    const uint64_t after = i - c->entry;
     c->sum = sum - after * a;
     c->squares = squares - after * a * a;
 }
@@ -212,50 +237,73 @@ static void enterLow(Scan *s) {
     s->rise.started = 0;
 }
 
-/* The 10-90 % references crossed between entries i - 1 (code a) and i (b). */
-static void followTransitions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b) {
+/* The 10-90 % references crossed between entries i - 1 (code a, in region
+ * `was`) and i (b, in region `is`). */
+static void followTransitions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b,
+                              unsigned was, unsigned is) {
     Transition *rise = &s->rise, *fall = &s->fall;
-    if (rise->armed && a <= s->lowFloor && b > s->lowFloor) {
+    const unsigned entered = is & ~was, left = was & ~is;
+    if (rise->armed && (entered & ABOVE_LOW_REF)) {
         rise->start = crossingAt(i, runStart, a, b, s->lowReference);
         rise->started = 1;
     }
-    if (rise->armed && rise->started && a < s->highCeil && b >= s->highCeil) {
+    if (rise->armed && rise->started && (entered & AT_LEAST_HIGH_REF)) {
         rise->total += crossingAt(i, runStart, a, b, s->highReference) - rise->start;
         ++rise->count;
         rise->armed = 0;
     }
-    if (fall->armed && a >= s->highCeil && b < s->highCeil) {
+    if (fall->armed && (left & AT_LEAST_HIGH_REF)) {
         fall->start = crossingAt(i, runStart, a, b, s->highReference);
         fall->started = 1;
     }
-    if (fall->armed && fall->started && a > s->lowFloor && b <= s->lowFloor) {
+    if (fall->armed && fall->started && (left & ABOVE_LOW_REF)) {
         fall->total += crossingAt(i, runStart, a, b, s->lowReference) - fall->start;
         ++fall->count;
         fall->armed = 0;
     }
 }
 
+/* Entry i (code b, region `is`) after entry i - 1 (code a, region `was`),
+ * in another region. */
+static void crossRegions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b,
+                         unsigned was, unsigned is, uint64_t sum, uint64_t squares) {
+    const unsigned entered = is & ~was, left = was & ~is;
+    if (entered & ABOVE_MID)
+        noteCrossing(&s->up, crossingAt(i, runStart, a, b, s->mid), i, a, sum, squares);
+    if (left & AT_LEAST_MID)
+        noteCrossing(&s->down, crossingAt(i, runStart, a, b, s->mid), i, a, sum, squares);
+    followTransitions(s, i, runStart, a, b, was, is);
+    if ((is & ABOVE_BAND) && s->state != HIGH) enterHigh(s);
+    if ((is & BELOW_BAND) && s->state != LOW) enterLow(s);
+}
+
 static void scanEdges(Scan *s, const uint16_t *record, uint32_t count) {
-    double sum = 0, squares = 0; /* of the codes before entry i */
-    unsigned previous = 0;
+    unsigned previous = screenCode(record[0]), was = s->region[previous];
+    if (was & ABOVE_BAND) enterHigh(s);
+    if (was & BELOW_BAND) enterLow(s);
+    uint64_t sum = previous, squares = previous * previous; /* of the codes before entry i */
     uint32_t runStart = 0; /* where the run of entries equal to `previous` began */
-    for (uint32_t i = 0; i < count; ++i) {
-        const unsigned code = screenCode(record[i]);
-        if (i > 0 && code != previous) {
-            if (previous <= s->midFloor && code > s->midFloor)
-                noteCrossing(&s->up, crossingAt(i, runStart, previous, code, s->mid), i, previous,
-                             sum, squares);
-            if (previous >= s->midCeil && code < s->midCeil)
-                noteCrossing(&s->down, crossingAt(i, runStart, previous, code, s->mid), i, previous,
-                             sum, squares);
-            followTransitions(s, i, runStart, previous, code);
-            runStart = i;
+    uint32_t i = 1;
+    while (i < count) {
+        /* Most entries stay in their region: only the sums and the run move. */
+        unsigned code = 0, is = was;
+        for (; i < count; ++i) {
+            code = screenCode(record[i]);
+            is = s->region[code];
+            if (is != was) break;
+            runStart = code == previous ? runStart : i;
+            sum += code;
+            squares += code * code;
+            previous = code;
         }
-        if (code > s->bandTop && s->state != HIGH) enterHigh(s);
-        if (code < s->bandBottom && s->state != LOW) enterLow(s);
+        if (i == count) break;
+        crossRegions(s, i, runStart, previous, code, was, is, sum, squares);
+        runStart = i;
         sum += code;
-        squares += (double)code * code;
+        squares += code * code;
         previous = code;
+        was = is;
+        ++i;
     }
 }
 
@@ -336,9 +384,10 @@ static void fillTiming(SduWaveformMeasures *m, const Scan *s, double interval, u
         const double n = run->last.entry - run->first.entry;
         const double perDivision = sduVoltsPerDivision(voltageCode), zero = 256.0 - position;
         m->Periods = run->count - 1;
-        m->CycleMean = toVolts((run->last.sum - run->first.sum) / n, zero, perDivision);
-        m->CycleRms = rmsVolts(run->last.sum - run->first.sum,
-                               run->last.squares - run->first.squares, n, zero, perDivision);
+        const double sum = (double)(run->last.sum - run->first.sum);
+        m->CycleMean = toVolts(sum / n, zero, perDivision);
+        m->CycleRms =
+            rmsVolts(sum, (double)(run->last.squares - run->first.squares), n, zero, perDivision);
         if (timed) {
             m->Period = period * interval;
             m->Frequency = 1 / m->Period;

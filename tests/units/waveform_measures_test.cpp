@@ -216,6 +216,62 @@ TEST(WaveformMeasures, WhatARecordCannotGive) {
     EXPECT_NEAR(m.Minimum, volts(0), 1e-12);
 }
 
+// The header's promise, on records of every kind (noise, sines and pulses
+// of any size, overshoot codes, no interval, no range): a measure is NaN
+// exactly when a flag its field names is set.
+TEST(WaveformMeasures, NaNExactlyWhenAFlagSaysSo) {
+    struct Rule {
+        const char *name;
+        double SduWaveformMeasures::*field;
+        uint32_t flags;
+    };
+    const Rule rules[] = {
+        {"Frequency", &SduWaveformMeasures::Frequency, SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_TIME},
+        {"Period", &SduWaveformMeasures::Period, SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_TIME},
+        {"PeakToPeak", &SduWaveformMeasures::PeakToPeak, SDU_MEASURE_NO_VOLTS},
+        {"Amplitude", &SduWaveformMeasures::Amplitude, SDU_MEASURE_NO_VOLTS},
+        {"Top", &SduWaveformMeasures::Top, SDU_MEASURE_NO_VOLTS},
+        {"Mean", &SduWaveformMeasures::Mean, SDU_MEASURE_NO_VOLTS},
+        {"Rms", &SduWaveformMeasures::Rms, SDU_MEASURE_NO_VOLTS},
+        {"CycleMean", &SduWaveformMeasures::CycleMean,
+         SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_VOLTS},
+        {"CycleRms", &SduWaveformMeasures::CycleRms, SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_VOLTS},
+        {"DutyCycle", &SduWaveformMeasures::DutyCycle,
+         SDU_MEASURE_NO_PERIOD | SDU_MEASURE_NO_POSITIVE_PULSE},
+        {"PositiveWidth", &SduWaveformMeasures::PositiveWidth,
+         SDU_MEASURE_NO_POSITIVE_PULSE | SDU_MEASURE_NO_TIME},
+        {"NegativeWidth", &SduWaveformMeasures::NegativeWidth,
+         SDU_MEASURE_NO_NEGATIVE_PULSE | SDU_MEASURE_NO_TIME},
+        {"RiseTime", &SduWaveformMeasures::RiseTime, SDU_MEASURE_NO_RISE | SDU_MEASURE_NO_TIME},
+        {"FallTime", &SduWaveformMeasures::FallTime, SDU_MEASURE_NO_FALL | SDU_MEASURE_NO_TIME},
+        {"Overshoot", &SduWaveformMeasures::Overshoot, SDU_MEASURE_FLAT},
+    };
+    uint32_t state = 7;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+    for (int n = 0; n < 3000; ++n) {
+        const uint32_t kind = next() % 4, period = 2 + next() % 100, size = next() % 200;
+        std::vector<uint16_t> codes(1 + next() % 400);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const double phase = double(i % period) / period;
+            const double code = kind == 0   ? next() % 256
+                                : kind == 1 ? 128 + size * std::sin(2 * kPi * phase)
+                                : kind == 2 ? (phase < 0.3 ? 128 + size / 2 : 128 - size / 2.0)
+                                            : (next() % 16 ? 100 + next() % 3 : 300);
+            codes[i] = uint16_t(int(std::lround(code)) + int(next() % 5) - 2);
+        }
+        const double interval = next() % 10 ? kInterval : 0;
+        const uint16_t voltage = uint16_t(next() % 10);
+        const SduWaveformMeasures m = measure(codes, interval, voltage);
+        for (const Rule &r : rules) {
+            ASSERT_EQ(std::isnan(m.*r.field), (m.Flags & r.flags) != 0)
+                << r.name << " = " << m.*r.field << ", flags " << m.Flags << ", record " << n;
+        }
+        if (m.Flags & (SDU_MEASURE_FLAT | SDU_MEASURE_IRREGULAR)) {
+            ASSERT_EQ(m.Flags & kTimingFlags, kTimingFlags) << "record " << n;
+        }
+    }
+}
+
 // A square of 50..200 whose rising edges ring up to 215 and falling ones
 // down to 41: 10 % over the top, 6 % under the base.
 TEST(WaveformMeasures, OvershootAndUndershoot) {
