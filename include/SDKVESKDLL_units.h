@@ -271,20 +271,22 @@ SDU_EXPORT uint16_t SDK_CALL sduMeasure(const uint16_t *record, uint32_t count, 
 SDU_EXPORT uint16_t SDK_CALL sduSoftTriggerAvailable(const AcquisitionSettings *acq);
 
 /** @name Flags of SduWaveformMeasures::Flags
- * A measure is NaN exactly when one of the flags its field names is set.
+ * A measure is NaN exactly when one of the flags its field names is set:
+ * every field in volts with #SDU_MEASURE_NO_VOLTS, every field in seconds or
+ * hertz with #SDU_MEASURE_NO_TIME, and each field with those it lists.
  * #SDU_MEASURE_FLAT and #SDU_MEASURE_IRREGULAR come with every timing flag
  * (#SDU_MEASURE_NO_PERIOD, _NO_RISE, _NO_FALL, _NO_POSITIVE_PULSE,
  * _NO_NEGATIVE_PULSE).
  * @{ */
-#define SDU_MEASURE_CLIPPED_LOW 0x0001u       /**< an entry at code 0: the signal may go lower */
-#define SDU_MEASURE_CLIPPED_HIGH 0x0002u      /**< an entry at code 255: it may go higher */
-#define SDU_MEASURE_NO_VOLTS 0x0004u          /**< voltage code above 8: every level in volts */
-#define SDU_MEASURE_NO_TIME 0x0008u           /**< interval not a positive number: every time */
-#define SDU_MEASURE_FLAT 0x0010u              /**< span below 8 codes: no edges, no overshoot */
-#define SDU_MEASURE_IRREGULAR 0x0020u         /**< edges without a steady period (noise) */
-#define SDU_MEASURE_NO_PERIOD 0x0040u         /**< less than one whole period */
-#define SDU_MEASURE_NO_RISE 0x0080u           /**< no rising edge from 10 % to 90 % */
-#define SDU_MEASURE_NO_FALL 0x0100u           /**< no falling edge from 90 % to 10 % */
+#define SDU_MEASURE_CLIPPED_LOW 0x0001u  /**< an entry at code 0 (or below): it may go lower */
+#define SDU_MEASURE_CLIPPED_HIGH 0x0002u /**< an entry at code 255 (or above): it may go higher */
+#define SDU_MEASURE_NO_VOLTS 0x0004u     /**< voltage code above 8: no volts */
+#define SDU_MEASURE_NO_TIME 0x0008u      /**< interval not a finite positive number: no times */
+#define SDU_MEASURE_FLAT 0x0010u         /**< span below 8 codes: no edges, no overshoot */
+#define SDU_MEASURE_IRREGULAR 0x0020u    /**< edges without a steady period (noise) */
+#define SDU_MEASURE_NO_PERIOD 0x0040u    /**< less than one whole period */
+#define SDU_MEASURE_NO_RISE 0x0080u      /**< no rising edge from 10 % to 90 % */
+#define SDU_MEASURE_NO_FALL 0x0100u      /**< no falling edge from 90 % to 10 % */
 #define SDU_MEASURE_NO_POSITIVE_PULSE 0x0200u /**< no rising edge followed by a falling one */
 #define SDU_MEASURE_NO_NEGATIVE_PULSE 0x0400u /**< no falling edge followed by a rising one */
 /** @} */
@@ -303,27 +305,26 @@ SDU_EXPORT uint16_t SDK_CALL sduSoftTriggerAvailable(const AcquisitionSettings *
  * Levels are taken from the codes as held (0..255: codes 256..32767 count as
  * 255 and 32768..65535 as 0, as in sduMeasure()) and converted like
  * sduCodeToVolts(). Top and Base are the levels the signal rests at: the most
- * frequent code above and below the middle of the span (with its two
- * neighbours' share, for a level between codes), when that code holds at
- * least twice the share an even spread would give; otherwise (a sine, a
+ * frequent code above and below the middle of the span, when that code holds
+ * at least twice the share an even spread would give; otherwise (a sine, a
  * triangle) the Maximum and the Minimum.
  *
  * Edges are the crossings of the middle level (Top + Base) / 2, interpolated
- * between entries, that go on to leave a band of a tenth of the span either
- * side of it; a crossing at entry 0 or in the last entries counts when the
- * signal leaves the band within the record. A period is the distance from an
- * edge to the next one of the same direction; Period averages every period
- * of both directions, so that a record with exactly two periods in it reads
- * them. When those periods differ by more than a tenth of their mean plus
- * two entries, the record has no steady period (noise, or a signal with
- * crossings of its own): #SDU_MEASURE_IRREGULAR.
+ * between entries (a level equal to a code is crossed in the middle of the
+ * entries holding that code, as rounded samples of a slow edge hold it), that
+ * go on to leave a band of a tenth of the span either side of it; a crossing at entry 0 or in the
+ * last entries counts when the signal leaves the band within the record. A period is the distance
+ * from an edge to the next one of the same direction; Period averages every period of both
+ * directions, so that a record with exactly two periods in it reads them. When those periods differ
+ * by more than a tenth of their mean plus two entries, the record has no steady period (noise, or a
+ * signal with crossings of its own): #SDU_MEASURE_IRREGULAR.
  */
 typedef struct SduWaveformMeasures {
     uint32_t Size;     /**< in: sizeof the caller's record (at least 8) */
     uint32_t Flags;    /**< out: SDU_MEASURE_* bits */
-    double Frequency;  /**< Hz, 1 / Period; NaN with NO_PERIOD or NO_TIME */
-    double Period;     /**< seconds; NaN with NO_PERIOD or NO_TIME */
-    double PeakToPeak; /**< volts, Maximum - Minimum; NaN with NO_VOLTS (so every level) */
+    double Frequency;  /**< Hz, 1 / Period; NaN with NO_PERIOD */
+    double Period;     /**< seconds; NaN with NO_PERIOD */
+    double PeakToPeak; /**< volts, Maximum - Minimum */
     double Amplitude;  /**< volts, Top - Base */
     double Top;        /**< volts, the high level (see above) */
     double Base;       /**< volts, the low level */
@@ -336,19 +337,20 @@ typedef struct SduWaveformMeasures {
     double DutyCycle;  /**< percent, PositiveWidth / Period; NaN with NO_PERIOD or
                             NO_POSITIVE_PULSE */
     double PositiveWidth; /**< seconds from a rising edge to the next falling one, averaged;
-                               NaN with NO_POSITIVE_PULSE or NO_TIME */
+                               NaN with NO_POSITIVE_PULSE */
     double NegativeWidth; /**< seconds from a falling edge to the next rising one;
-                               NaN with NO_NEGATIVE_PULSE or NO_TIME */
+                               NaN with NO_NEGATIVE_PULSE */
     double RiseTime;      /**< seconds from Base + 10 % to Base + 90 % of the Amplitude on a rising
                                edge (the last 10 % crossing before the first 90 % one),
                                interpolated between entries, averaged over the edges; NaN with
-                               NO_RISE or NO_TIME */
-    double FallTime;      /**< seconds from 90 % down to 10 %; NaN with NO_FALL or NO_TIME */
+                               NO_RISE */
+    double FallTime;      /**< seconds from 90 % down to 10 %; NaN with NO_FALL */
     double Overshoot;     /**< percent of the Amplitude by which the Maximum exceeds the Top;
                                NaN with FLAT */
     double Undershoot;    /**< percent of the Amplitude by which the Minimum lies below the Base;
                                NaN with FLAT */
-    uint32_t Periods;     /**< whole periods CycleMean and CycleRms span; 0 with NO_PERIOD */
+    uint32_t Periods;     /**< whole periods CycleMean and CycleRms span (those of the
+                               direction with more edges); 0 with NO_PERIOD */
     uint32_t Edges;       /**< rising and falling edges found */
 } SduWaveformMeasures;
 
