@@ -132,10 +132,9 @@ typedef struct Transition {
 
 enum { UNKNOWN, LOW, HIGH };
 
-/* Where a code lies against the thresholds, one bit each: a code c is above
- * a level x when c > floor(x), and at or above it when c >= ceil(x). Only a
- * change of region between two entries can cross anything, so the scan
- * looks closer only then. */
+/* Where a code lies against the thresholds, a bit each, looked up in a table
+ * of the 256 codes. Only a change of region between two entries can cross
+ * anything, so the scan looks closer only then. */
 enum {
     ABOVE_MID = 1,         /* above the middle level: a rising crossing enters it */
     AT_LEAST_MID = 2,      /* at or above it: a falling crossing leaves it */
