@@ -1,0 +1,48 @@
+# Unpacks the Windows zip that cpack makes and checks it (PackageTest.cmake).
+#   cmake -DCPACK= -DCONFIG= -DWORK_DIR= -DNAME= -DPARTS= -DPYTHON= -DCHECK_EXPORTS=
+#         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DEMULATOR= -P CheckPackage.cmake
+set(root ${WORK_DIR}/${NAME})
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${WORK_DIR} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cpack failed")
+endif()
+file(ARCHIVE_EXTRACT INPUT ${WORK_DIR}/${NAME}.zip DESTINATION ${WORK_DIR})
+foreach(part ${PARTS})
+    if(NOT EXISTS ${root}/${part})
+        message(FATAL_ERROR "${NAME}.zip lacks ${part}")
+    endif()
+endforeach()
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll --bits ${BITS}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packaged DLL fails the export check")
+endif()
+file(GLOB import_libraries ${root}/lib/*.a ${root}/lib/*.lib)
+execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} implib ${BUILD_DIR} ${import_libraries}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "an import library of the package holds a build-folder path")
+endif()
+
+# A program built against the unpacked package with find_package, run under
+# Wine beside the packaged DLLs.
+if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
+    set(build ${WORK_DIR}/examples)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${root}/share/SDKVESKDLL/examples -B ${build}
+                            -G ${GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
+                            -DCMAKE_BUILD_TYPE=Release
+                            -DSDKVESKDLL_DIR=${root}/lib/cmake/SDKVESKDLL
+                    RESULT_VARIABLE status)
+    if(status EQUAL 0)
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE status)
+    endif()
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the examples do not build against the package")
+    endif()
+    file(COPY ${build}/sdk_capture.exe DESTINATION ${root}/bin)
+    execute_process(COMMAND ${EMULATOR} ${root}/bin/sdk_capture.exe RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the example built against the package fails under Wine")
+    endif()
+endif()
