@@ -97,13 +97,19 @@ static Levels measureLevels(const uint16_t *record, uint32_t count) {
 
 /* ------------------------------------------------------------- the edges */
 
-/* Where the codes cross `level` between entries i - 1 (code a) and i (b).
- * Codes are rounded samples: a level equal to a code is crossed in the
- * middle of the run of entries holding that code, which began at runStart;
- * a level between codes, on the line from one to the other. */
-static double crossingAt(uint32_t i, uint32_t runStart, unsigned a, unsigned b, double level) {
-    if (level == a) return (runStart + (double)(i - 1)) / 2;
-    return (double)(i - 1) + (level - a) / ((double)b - a);
+/* A step from entry i - 1 (code a, in region `was`) to entry i (code b, in
+ * region `is`), where the run of entries equal to a began at runStart. */
+typedef struct Step {
+    uint32_t i, runStart;
+    unsigned a, b, was, is;
+} Step;
+
+/* Where the step crosses `level`. Codes are rounded samples: a level equal
+ * to a code is crossed in the middle of the run of entries holding it; a
+ * level between codes, on the line from one to the other. */
+static double crossingAt(const Step *step, double level) {
+    if (level == step->a) return (step->runStart + (double)(step->i - 1)) / 2;
+    return (double)(step->i - 1) + (level - step->a) / ((double)step->b - step->a);
 }
 
 /* A crossing of the middle level, kept until the signal leaves the band. */
@@ -179,15 +185,15 @@ static void initScan(Scan *s, const Levels *l) {
     s->lastEdge = UNKNOWN;
 }
 
-/* Notes a crossing of the middle level between entries i - 1 (code a) and
- * i; `sum` and `squares` are of the codes before entry i. */
-static void noteCrossing(Crossing *c, double at, uint32_t i, unsigned a, uint64_t sum,
+/* Notes the step's crossing of the middle level; `sum` and `squares` are of
+ * the codes before entry i. */
+static void noteCrossing(Crossing *c, const Step *step, double level, uint64_t sum,
                          uint64_t squares) {
     c->seen = 1;
-    c->at = at;
-    c->entry = (uint32_t)ceil(at);
+    c->at = crossingAt(step, level);
+    c->entry = (uint32_t)ceil(c->at);
     /* Entries from c->entry to i - 1 all hold a. */
-    const uint64_t after = i - c->entry;
+    const uint64_t after = step->i - c->entry, a = step->a;
     c->sum = sum - after * a;
     c->squares = squares - after * a * a;
 }
@@ -204,82 +210,61 @@ static void addEdge(EdgeRun *run, const Crossing *c) {
     ++run->count;
 }
 
-static void enterHigh(Scan *s) {
-    if (s->up.seen) {
-        addEdge(&s->rising, &s->up);
-        if (s->lastEdge == LOW) {
-            s->negativeTotal += s->up.at - s->lastEdgeAt;
-            ++s->negativeCount;
+/* The signal leaves the band upward (state HIGH) or downward (LOW): the
+ * crossing of the middle level on its way becomes an edge, which ends the
+ * pulse of the other sign, and the other direction's 10-90 % time is armed. */
+static void enterState(Scan *s, int state) {
+    const int high = state == HIGH;
+    Crossing *crossing = high ? &s->up : &s->down;
+    if (crossing->seen) {
+        addEdge(high ? &s->rising : &s->falling, crossing);
+        if (s->lastEdge == (high ? LOW : HIGH)) {
+            *(high ? &s->negativeTotal : &s->positiveTotal) += crossing->at - s->lastEdgeAt;
+            ++*(high ? &s->negativeCount : &s->positiveCount);
         }
-        s->lastEdge = HIGH;
-        s->lastEdgeAt = s->up.at;
-        s->up.seen = 0;
+        s->lastEdge = state;
+        s->lastEdgeAt = crossing->at;
+        crossing->seen = 0;
     }
-    s->state = HIGH;
-    s->fall.armed = 1;
-    s->fall.started = 0;
+    s->state = state;
+    Transition *next = high ? &s->fall : &s->rise;
+    next->armed = 1;
+    next->started = 0;
 }
 
-static void enterLow(Scan *s) {
-    if (s->down.seen) {
-        addEdge(&s->falling, &s->down);
-        if (s->lastEdge == HIGH) {
-            s->positiveTotal += s->down.at - s->lastEdgeAt;
-            ++s->positiveCount;
-        }
-        s->lastEdge = LOW;
-        s->lastEdgeAt = s->down.at;
-        s->down.seen = 0;
+/* One direction's 10-90 % time across a step: the crossing of its near
+ * reference starts it, that of the far one ends it. */
+static void followTransition(Transition *t, const Step *step, unsigned nearCrossed, double near,
+                             unsigned farCrossed, double far) {
+    if (!t->armed) return;
+    if (nearCrossed) {
+        t->start = crossingAt(step, near);
+        t->started = 1;
     }
-    s->state = LOW;
-    s->rise.armed = 1;
-    s->rise.started = 0;
-}
-
-/* The 10-90 % references crossed between entries i - 1 (code a, in region
- * `was`) and i (b, in region `is`). */
-static void followTransitions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b,
-                              unsigned was, unsigned is) {
-    Transition *rise = &s->rise, *fall = &s->fall;
-    const unsigned entered = is & ~was, left = was & ~is;
-    if (rise->armed && (entered & ABOVE_LOW_REF)) {
-        rise->start = crossingAt(i, runStart, a, b, s->lowReference);
-        rise->started = 1;
-    }
-    if (rise->armed && rise->started && (entered & AT_LEAST_HIGH_REF)) {
-        rise->total += crossingAt(i, runStart, a, b, s->highReference) - rise->start;
-        ++rise->count;
-        rise->armed = 0;
-    }
-    if (fall->armed && (left & AT_LEAST_HIGH_REF)) {
-        fall->start = crossingAt(i, runStart, a, b, s->highReference);
-        fall->started = 1;
-    }
-    if (fall->armed && fall->started && (left & ABOVE_LOW_REF)) {
-        fall->total += crossingAt(i, runStart, a, b, s->lowReference) - fall->start;
-        ++fall->count;
-        fall->armed = 0;
+    if (t->started && farCrossed) {
+        t->total += crossingAt(step, far) - t->start;
+        ++t->count;
+        t->armed = 0;
     }
 }
 
-/* Entry i (code b, region `is`) after entry i - 1 (code a, region `was`),
- * in another region. */
-static void crossRegions(Scan *s, uint32_t i, uint32_t runStart, unsigned a, unsigned b,
-                         unsigned was, unsigned is, uint64_t sum, uint64_t squares) {
-    const unsigned entered = is & ~was, left = was & ~is;
-    if (entered & ABOVE_MID)
-        noteCrossing(&s->up, crossingAt(i, runStart, a, b, s->mid), i, a, sum, squares);
-    if (left & AT_LEAST_MID)
-        noteCrossing(&s->down, crossingAt(i, runStart, a, b, s->mid), i, a, sum, squares);
-    followTransitions(s, i, runStart, a, b, was, is);
-    if ((is & ABOVE_BAND) && s->state != HIGH) enterHigh(s);
-    if ((is & BELOW_BAND) && s->state != LOW) enterLow(s);
+/* A step into another region. */
+static void crossRegions(Scan *s, const Step *step, uint64_t sum, uint64_t squares) {
+    const unsigned entered = step->is & ~step->was, left = step->was & ~step->is;
+    if (entered & ABOVE_MID) noteCrossing(&s->up, step, s->mid, sum, squares);
+    if (left & AT_LEAST_MID) noteCrossing(&s->down, step, s->mid, sum, squares);
+    followTransition(&s->rise, step, entered & ABOVE_LOW_REF, s->lowReference,
+                     entered & AT_LEAST_HIGH_REF, s->highReference);
+    followTransition(&s->fall, step, left & AT_LEAST_HIGH_REF, s->highReference,
+                     left & ABOVE_LOW_REF, s->lowReference);
+    if ((step->is & ABOVE_BAND) && s->state != HIGH) enterState(s, HIGH);
+    if ((step->is & BELOW_BAND) && s->state != LOW) enterState(s, LOW);
 }
 
 static void scanEdges(Scan *s, const uint16_t *record, uint32_t count) {
     unsigned previous = screenCode(record[0]), was = s->region[previous];
-    if (was & ABOVE_BAND) enterHigh(s);
-    if (was & BELOW_BAND) enterLow(s);
+    if (was & ABOVE_BAND) enterState(s, HIGH);
+    if (was & BELOW_BAND) enterState(s, LOW);
     uint64_t sum = previous, squares = previous * previous; /* of the codes before entry i */
     uint32_t runStart = 0; /* where the run of entries equal to `previous` began */
     uint32_t i = 1;
@@ -296,7 +281,8 @@ static void scanEdges(Scan *s, const uint16_t *record, uint32_t count) {
             previous = code;
         }
         if (i == count) break;
-        crossRegions(s, i, runStart, previous, code, was, is, sum, squares);
+        const Step step = {i, runStart, previous, code, was, is};
+        crossRegions(s, &step, sum, squares);
         runStart = i;
         sum += code;
         squares += code * code;
