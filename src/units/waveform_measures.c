@@ -234,15 +234,15 @@ static void enterState(Scan *s, int state) {
 
 /* One direction's 10-90 % time across a step: the crossing of its near
  * reference starts it, that of the far one ends it. */
-static void followTransition(Transition *t, const Step *step, unsigned nearCrossed, double near,
-                             unsigned farCrossed, double far) {
+static void followTransition(Transition *t, const Step *step, unsigned nearCrossed,
+                             double nearLevel, unsigned farCrossed, double farLevel) {
     if (!t->armed) return;
     if (nearCrossed) {
-        t->start = crossingAt(step, near);
+        t->start = crossingAt(step, nearLevel);
         t->started = 1;
     }
     if (t->started && farCrossed) {
-        t->total += crossingAt(step, far) - t->start;
+        t->total += crossingAt(step, farLevel) - t->start;
         ++t->count;
         t->armed = 0;
     }
