@@ -33,6 +33,9 @@ ROWS = [
     ("draw_grid", "line", None, None, None),
     ("draw_trace", "point", None, None, None),
     ("draw_xy", "visit", None, None, None),
+    ("measure_waveform_32k", "entry", None, None, None),
+    ("measure_waveform_screen", "entry", None, None, None),
+    ("measure_32k", "entry", None, None, None),
     ("frame_3320", "expanded entry", None, None, 150),
     ("frame_3320_processing", "expanded entry", None, None, None),
 ]

@@ -606,9 +606,8 @@ inline Sampling sampling(const Settings &s) {
 
 // ----------------------------------------------------------------- records
 
-// The kit's measures. Measures and measure() wrap sduMeasure(); each further
-// measure function of the kit gets its wrapper here, beside them, and
-// RecordView::measure() the overload that calls it.
+// The kit's measures: Measures and measure() wrap sduMeasure(),
+// WaveformMeasures and measureWaveform() sduMeasureWaveform().
 
 /** The kit's measures of a record (SduMeasures), in volts and seconds. */
 struct Measures {
@@ -639,6 +638,57 @@ inline Measures measure(Span<const uint16_t> codes, double interval, uint16_t vo
         detail::invalid("sduMeasure", "no codes to measure");
     return {m.Frequency, m.Period,          m.PeakToPeak,      m.Mean, m.Rms, m.Minimum,
             m.Maximum,   m.ClippedLow != 0, m.ClippedHigh != 0};
+}
+
+/**
+ * What sduMeasureWaveform() finds in a record (SduWaveformMeasures), in
+ * volts, seconds, hertz and percent: each field NaN when a flag says the
+ * record cannot give it (see SduWaveformMeasures for the rules).
+ */
+struct WaveformMeasures {
+    uint32_t flags;       /**< SDU_MEASURE_* bits */
+    double frequency;     /**< Hz; NaN with SDU_MEASURE_NO_PERIOD */
+    double period;        /**< seconds; NaN with SDU_MEASURE_NO_PERIOD */
+    double peakToPeak;    /**< volts, maximum - minimum */
+    double amplitude;     /**< volts, top - base */
+    double top;           /**< volts, the high level */
+    double base;          /**< volts, the low level */
+    double maximum;       /**< volts, the highest code */
+    double minimum;       /**< volts, the lowest code */
+    double mean;          /**< volts, over every entry */
+    double cycleMean;     /**< volts, over the whole periods */
+    double rms;           /**< volts, over every entry */
+    double cycleRms;      /**< volts, over the whole periods */
+    double dutyCycle;     /**< percent of the period the signal is high */
+    double positiveWidth; /**< seconds from a rising edge to the next falling one */
+    double negativeWidth; /**< seconds from a falling edge to the next rising one */
+    double riseTime;      /**< seconds, 10 % to 90 % of the amplitude */
+    double fallTime;      /**< seconds, 90 % down to 10 % */
+    double overshoot;     /**< percent of the amplitude above the top */
+    double undershoot;    /**< percent of the amplitude below the base */
+    uint32_t periods;     /**< whole periods the cycle measures span */
+    uint32_t edges;       /**< rising and falling edges found */
+    /** Whether any of the SDU_MEASURE_* bits of `flag` is set. */
+    bool has(uint32_t flag) const { return (flags & flag) != 0; }
+    /** Whether the record clipped at either edge. */
+    bool clipped() const { return has(SDU_MEASURE_CLIPPED_LOW | SDU_MEASURE_CLIPPED_HIGH); }
+};
+
+/**
+ * sduMeasureWaveform() of codes `interval` seconds apart, of a channel's
+ * range and position. Throws Error (InvalidArgument) for no codes.
+ */
+inline WaveformMeasures measureWaveform(Span<const uint16_t> codes, double interval,
+                                        uint16_t voltageCode, uint16_t position) {
+    SduWaveformMeasures m{};
+    m.Size = sizeof m;
+    if (codes.empty() || !sduMeasureWaveform(codes.data(), static_cast<uint32_t>(codes.size()),
+                                             interval, voltageCode, position, &m))
+        detail::invalid("sduMeasureWaveform", "no codes to measure");
+    return {m.Flags,     m.Frequency,  m.Period,        m.PeakToPeak,    m.Amplitude, m.Top,
+            m.Base,      m.Maximum,    m.Minimum,       m.Mean,          m.CycleMean, m.Rms,
+            m.CycleRms,  m.DutyCycle,  m.PositiveWidth, m.NegativeWidth, m.RiseTime,  m.FallTime,
+            m.Overshoot, m.Undershoot, m.Periods,       m.Edges};
 }
 
 /**
@@ -706,6 +756,10 @@ class RecordView {
     }
     /** The kit's measures of these entries (measure()). */
     Measures measure() const { return sdkveskdll::measure(codes_, interval_, voltage_, position_); }
+    /** The kit's waveform measures of these entries (measureWaveform()). */
+    WaveformMeasures measureWaveform() const {
+        return sdkveskdll::measureWaveform(codes_, interval_, voltage_, position_);
+    }
 
   private:
     Span<const uint16_t> codes_;
@@ -752,10 +806,10 @@ inline uint16_t expand(const AcquisitionSettings &acq, Interpolation mode, Span<
                                detail::mutableCodes(raw));
 }
 
-/** Whether the software trigger can align records of these settings: their
- *  expanded record holds 32768 entries (time bases 0..4, or a 32K record). */
+/** Whether the software trigger can align records of these settings
+ *  (sduSoftTriggerAvailable(): time bases 0..4, or a 32K record above 10). */
 inline bool softTriggerPossible(const AcquisitionSettings &acq) {
-    return sduRecordEntries(&acq, SDU_EXPANDED_RECORD) == SDK_RECORD_32K;
+    return sduSoftTriggerAvailable(&acq) != 0;
 }
 
 /**

@@ -38,6 +38,7 @@ struct Screen {
     std::vector<uint16_t> display[2], xy[2];
     std::vector<uint32_t> pixels;
     SduMeasures measures[2]{};
+    SduWaveformMeasures waveform[2]{};
     uint16_t timeBase = 0;
 };
 
@@ -146,6 +147,9 @@ Screen cRoad(const Mode &m) {
             screen.display[c].assign(roll[c] + 1, roll[c] + SDK_ROLL_LENGTH);
             const uint16_t position = c == 0 ? s.offsets.Ch1Position : s.offsets.Ch2Position;
             sduMeasure(roll[c], SDK_ROLL_LENGTH, pace, s.voltage[c], position, &screen.measures[c]);
+            screen.waveform[c].Size = sizeof screen.waveform[c];
+            sduMeasureWaveform(roll[c], SDK_ROLL_LENGTH, pace, s.voltage[c], position,
+                               &screen.waveform[c]);
         }
         screen.pixels = pixelsOf(surface);
         return screen;
@@ -199,6 +203,9 @@ Screen cRoad(const Mode &m) {
         const uint16_t position = c == 0 ? s.offsets.Ch1Position : s.offsets.Ch2Position;
         sduMeasure(expanded[c].data() + first, count, interval, s.voltage[c], position,
                    &screen.measures[c]);
+        screen.waveform[c].Size = sizeof screen.waveform[c];
+        sduMeasureWaveform(expanded[c].data() + first, count, interval, s.voltage[c], position,
+                           &screen.waveform[c]);
     }
     sdMainPanelDrawGrid(surface.context(), &panel);
     if (m.xy) {
@@ -233,7 +240,9 @@ Settings settingsOf(const Mode &m) {
     return s;
 }
 
-void keepMeasures(const Measures &m, SduMeasures &out) {
+// Both measures of a view, as the C road keeps them.
+void keepMeasures(const RecordView &view, SduMeasures &out, SduWaveformMeasures &waveform) {
+    const Measures m = view.measure();
     out = {m.frequency,
            m.period,
            m.peakToPeak,
@@ -243,6 +252,12 @@ void keepMeasures(const Measures &m, SduMeasures &out) {
            m.maximum,
            uint16_t(m.clippedLow),
            uint16_t(m.clippedHigh)};
+    const WaveformMeasures w = view.measureWaveform();
+    waveform = {sizeof waveform, w.flags,         w.frequency, w.period,   w.peakToPeak,
+                w.amplitude,     w.top,           w.base,      w.maximum,  w.minimum,
+                w.mean,          w.cycleMean,     w.rms,       w.cycleRms, w.dutyCycle,
+                w.positiveWidth, w.negativeWidth, w.riseTime,  w.fallTime, w.overshoot,
+                w.undershoot,    w.periods,       w.edges};
 }
 
 Screen cppRoad(const Mode &m) {
@@ -267,7 +282,7 @@ Screen cppRoad(const Mode &m) {
         for (int c = 0; c < 2; ++c) {
             screen.shown[c].assign(roll.record(c).begin(), roll.record(c).end());
             screen.display[c].assign(roll.display(c).begin(), roll.display(c).end());
-            keepMeasures(roll.view(c).measure(), screen.measures[c]);
+            keepMeasures(roll.view(c), screen.measures[c], screen.waveform[c]);
         }
         screen.pixels = pixelsOf(surface);
         return screen;
@@ -300,7 +315,7 @@ Screen cppRoad(const Mode &m) {
         screen.shown[c].assign(shown.codes().begin(), shown.codes().end());
         screen.display[c].assign(frame.display(c).begin(), frame.display(c).end());
         screen.xy[c].assign(frame.xy(c).begin(), frame.xy(c).end());
-        keepMeasures(shown.measure(), screen.measures[c]);
+        keepMeasures(shown, screen.measures[c], screen.waveform[c]);
     }
     screen.pixels = pixelsOf(surface);
     return screen;
@@ -328,6 +343,8 @@ TEST_P(CppRoad, GivesWhatTheCRoadGives) {
         EXPECT_EQ(cpp.xy[ch], c.xy[ch]);
         EXPECT_TRUE(sameMeasures(cpp.measures[ch], c.measures[ch]))
             << cpp.measures[ch].Frequency << " Hz against " << c.measures[ch].Frequency;
+        EXPECT_EQ(std::memcmp(&cpp.waveform[ch], &c.waveform[ch], sizeof c.waveform[ch]), 0)
+            << cpp.waveform[ch].Frequency << " Hz against " << c.waveform[ch].Frequency;
     }
     EXPECT_TRUE(cpp.pixels == c.pixels);
     // The road measured the signal, not an empty screen.

@@ -14,7 +14,7 @@ int main() {
         sdkveskdll::Frame frame;
         frame.process(scope.records(), settings.interpolation, false, raw);
         for (int c = 0; c < 2; ++c) {
-            const sdkveskdll::Measures m = frame.screen(c).measure();
+            const sdkveskdll::WaveformMeasures m = frame.screen(c).measureWaveform();
             std::printf("channel %d: %s, %s\n", c + 1,
                         sdkveskdll::quantity::formatSignificant(m.frequency, "Hz").c_str(),
                         sdkveskdll::quantity::formatSignificant(m.peakToPeak, "Vpp").c_str());
