@@ -34,4 +34,21 @@ sdk_add_test(NAME package_zip
             -DCXX_CLIENT_DIR=${CMAKE_SOURCE_DIR}/tests/cpp_api/install_client
             "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
             -P ${CMAKE_CURRENT_LIST_DIR}/CheckPackage.cmake
-    ENVIRONMENT "DSOVESKUSB_SIM=instant seed=7")
+    ENVIRONMENT "DSOVESKUSB_SIM=instant seed=7" FIXTURES_SETUP sdk_unpacked_zip)
+
+# The README's first programs, built by its MinGW lines against the unpacked
+# zip and run under Wine beside its DLLs (examples/cmake/CheckFirstPrograms.cmake
+# and the signal examples/CMakeLists.txt gives them).
+if(NOT sdk_first_programs_check)
+    return()
+endif()
+set(sdk_unpacked_zip ${CMAKE_BINARY_DIR}/packaging/zip/${SDK_PACKAGE_NAME})
+string(REPLACE ";" "|" sdk_check_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+sdk_add_test(NAME readme_first_programs
+    COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md
+            -DWORK_DIR=${CMAKE_BINARY_DIR}/packaging/first_programs
+            -DSDK_ROOT=${sdk_unpacked_zip}
+            -DSYSTEM=$<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>,win64,win32>
+            "-DEMULATOR=${sdk_check_emulator}" ${sdk_first_programs_check}
+    ENVIRONMENT "DSOVESKUSB_SIM=${sdk_first_programs_signal}"
+    FIXTURES_REQUIRED sdk_unpacked_zip)
