@@ -35,16 +35,6 @@ endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${vs}/bin ${vs}/lib ${WORK_DIR}/cl)
 
-function(run what)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "COMMAND")
-    execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY ${arg_DIR}
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
-    endif()
-    set(run_output "${out}" PARENT_SCOPE)
-endfunction()
-
 # The developer prompt's cl, as clang-cl for the zip's bitness.
 file(WRITE ${vs}/cl.sh "#!/bin/sh\nexec ${CLANG} --driver-mode=cl --target=${arch}-pc-windows-msvc \
 -fuse-ld=lld \"$@\"\n")
@@ -67,21 +57,23 @@ foreach(dll kernel32 ucrtbase vcruntime140)
         string(REGEX REPLACE "([A-Za-z_][A-Za-z0-9_]*)@[0-9]+" "\\1" def "${def}")
     endif()
     file(WRITE ${vs}/${dll}.def "${def}")
-    run("the import library of ${dll}.dll" DIR ${vs}/lib
+    run_program("the import library of ${dll}.dll" DIR ${vs}/lib
         COMMAND ${LLVM_DLLTOOL} -m ${machine} -k -d ${vs}/${dll}.def -l ${dll}.lib)
 endforeach()
 file(COPY ${DEFS_DIR}/crt_start.c DESTINATION ${vs})
 file(WRITE ${vs}/oldnames.c "/* no old names */\ntypedef int oldnames;\n")
 foreach(object crt_start oldnames)
-    run("${object}.c" DIR ${vs} COMMAND ${vs}/bin/cl /nologo /W4 /WX /c ${object}.c)
+    run_program("${object}.c" DIR ${vs} COMMAND ${vs}/bin/cl /nologo /W4 /WX /c ${object}.c)
 endforeach()
 foreach(archive libcmt msvcrt libcmtd msvcrtd) # release and debug runtimes
-    run("${archive}.lib" DIR ${vs} COMMAND ${LLVM_LIB} /nologo /out:lib/${archive}.lib crt_start.obj)
+    run_program("${archive}.lib" DIR ${vs}
+                COMMAND ${LLVM_LIB} /nologo /out:lib/${archive}.lib crt_start.obj)
 endforeach()
 # The rest of what a developer prompt links by default (the Windows SDK's
 # libraries, which CMake names for every program): nothing the sample takes.
 foreach(archive oldnames user32 gdi32 winspool shell32 ole32 oleaut32 uuid comdlg32 advapi32)
-    run("${archive}.lib" DIR ${vs} COMMAND ${LLVM_LIB} /nologo /out:lib/${archive}.lib oldnames.obj)
+    run_program("${archive}.lib" DIR ${vs}
+                COMMAND ${LLVM_LIB} /nologo /out:lib/${archive}.lib oldnames.obj)
 endforeach()
 
 # The README's cl lines.
@@ -111,7 +103,7 @@ endif()
 # 1. cl
 file(COPY ${sample}/scope_sample.c ${sample}/scope_sample_cpp.cpp DESTINATION ${WORK_DIR}/cl)
 file(CREATE_LINK ${SDK_ROOT} ${WORK_DIR}/cl/SDK SYMBOLIC)
-run("${c_line}" DIR ${WORK_DIR}/cl COMMAND sh -e -c "${c_line}")
+run_program("${c_line}" DIR ${WORK_DIR}/cl COMMAND sh -e -c "${c_line}")
 file(COPY ${WORK_DIR}/cl/scope_sample.exe DESTINATION ${SDK_ROOT}/bin)
 set(programs ${SDK_ROOT}/bin/scope_sample.exe)
 
@@ -124,11 +116,11 @@ set(CMAKE_LINKER ${LLD_LINK})
 set(CMAKE_AR ${LLVM_LIB})
 set(CMAKE_EXE_LINKER_FLAGS_INIT /manifest:no)
 ")
-run("the CMake project's configuration" DIR ${WORK_DIR}
+run_program("the CMake project's configuration" DIR ${WORK_DIR}
     COMMAND ${CMAKE_COMMAND} -S ${sample} -B ${WORK_DIR}/cmake -G Ninja
             -DCMAKE_TOOLCHAIN_FILE=${WORK_DIR}/toolchain.cmake -DCMAKE_BUILD_TYPE=Release
             -DCMAKE_PREFIX_PATH=${SDK_ROOT})
-run("the CMake project's C program" DIR ${WORK_DIR}
+run_program("the CMake project's C program" DIR ${WORK_DIR}
     COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake --target scope_sample)
 list(APPEND programs ${WORK_DIR}/cmake/scope_sample.exe)
 
@@ -140,12 +132,12 @@ string(REGEX REPLACE "^cl (.*) /link .*$" "\\1" cpp_flags "${cpp_line}")
 separate_arguments(cpp_flags UNIX_COMMAND "${cpp_flags}")
 unset(ENV{INCLUDE})
 unset(ENV{CL})
-run("${cpp_line} (syntax)" DIR ${WORK_DIR}/cl
+run_program("${cpp_line} (syntax)" DIR ${WORK_DIR}/cl
     COMMAND ${CLANG} --driver-mode=cl --target=${arch}-w64-windows-gnu /WX -fsyntax-only
             /clang:-isystem${cxx_root} /clang:-isystem${cxx_root}/${arch}-w64-mingw32
             # The gnu targets take the standard from /clang:-std only.
             /clang:-std=c++17 -Wno-unused-command-line-argument ${cpp_flags})
-run("the C++ program with MinGW" DIR ${WORK_DIR}/cl
+run_program("the C++ program with MinGW" DIR ${WORK_DIR}/cl
     COMMAND ${MINGW_CXX} -std=c++17 -Wall -Wextra -Werror -ISDK/include scope_sample_cpp.cpp
             -LSDK/lib -lSDKVESKDLL_units -lSDKVESKDLL -lgdi32 -static -o scope_sample_cpp.exe)
 file(COPY ${WORK_DIR}/cl/scope_sample_cpp.exe DESTINATION ${SDK_ROOT}/bin)
@@ -154,21 +146,13 @@ list(APPEND programs ${SDK_ROOT}/bin/scope_sample_cpp.exe)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "," ";" expected "${EXPECTED}")
 foreach(program ${programs})
-    run("${program}" DIR ${WORK_DIR} COMMAND ${emulator} ${program})
+    run_program("${program}" DIR ${WORK_DIR} COMMAND ${emulator} ${program})
     set(out "${program}:\n${run_output}")
     set(channel 0)
     foreach(item ${expected})
         math(EXPR channel "${channel} + 1")
         string(REPLACE "=" ";" item "${item}")
-        list(GET item 0 hertz)
-        list(GET item 1 vpp)
-        if(NOT run_output MATCHES "channel ${channel}: ([^ ]+) Hz, ([^ ]+) Vpp")
-            message(FATAL_ERROR "no measures of channel ${channel}: ${out}")
-        endif()
-        set(frequency "${CMAKE_MATCH_1}")
-        set(peak "${CMAKE_MATCH_2}")
-        check_within("channel ${channel} frequency" "${frequency}" ${hertz} 1)
-        check_within("channel ${channel} peak-to-peak" "${peak}" ${vpp} 3)
+        check_hz_vpp("${run_output}" "channel ${channel}" ${item})
     endforeach()
     message(STATUS "${out}")
 endforeach()
