@@ -1,0 +1,96 @@
+// The synthesis's fast path on the x86 baseline, SSE2: two doubles, four
+// floats a vector (plain code where the machine has no SSE2).
+#include "synthesis_kernels.h"
+
+#if SIM_X86_VECTOR_UNITS
+#include <emmintrin.h>
+#endif
+
+#include <cmath>
+
+namespace sim {
+namespace {
+
+struct Sse2Ops {
+    static constexpr int kDoubles = 2;
+    typedef double D __attribute__((vector_size(16)));
+    typedef int64_t DI __attribute__((vector_size(16)));
+    typedef uint64_t DU __attribute__((vector_size(16)));
+    typedef float F __attribute__((vector_size(16)));
+    typedef int32_t FI __attribute__((vector_size(16)));
+    typedef uint32_t FU __attribute__((vector_size(16)));
+    typedef int32_t HI __attribute__((vector_size(8)));
+    typedef int16_t CI __attribute__((vector_size(8)));
+
+    // SSE2 has no rounding instruction: x + 1.5 x 2^52 - 1.5 x 2^52 is the
+    // integer nearest x, one less where that lies above x.
+    static D floor(D x) {
+        const D nearest = (x + 0x1.8p52) - 0x1.8p52;
+        return nearest > x ? nearest - 1.0 : nearest;
+    }
+
+    static D clamp(D x, D low, D high) {
+#if SIM_X86_VECTOR_UNITS
+        // maxpd and minpd give their second operand where either is NaN.
+        return reinterpret_cast<D>(
+            _mm_min_pd(reinterpret_cast<__m128d>(high),
+                       _mm_max_pd(reinterpret_cast<__m128d>(low), reinterpret_cast<__m128d>(x))));
+#else
+        const D atLeast = x < low ? low : x;
+        return atLeast > high ? high : atLeast;
+#endif
+    }
+
+    static void toDoubles(F f, D &first, D &second) {
+#if SIM_X86_VECTOR_UNITS
+        const __m128 v = reinterpret_cast<__m128>(f);
+        first = reinterpret_cast<D>(_mm_cvtps_pd(v));
+        second = reinterpret_cast<D>(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
+#else
+        first = D{f[0], f[1]};
+        second = D{f[2], f[3]};
+#endif
+    }
+
+    static F toFloats(D first, D second) {
+#if SIM_X86_VECTOR_UNITS
+        return reinterpret_cast<F>(_mm_movelh_ps(_mm_cvtpd_ps(reinterpret_cast<__m128d>(first)),
+                                                 _mm_cvtpd_ps(reinterpret_cast<__m128d>(second))));
+#else
+        return F{float(first[0]), float(first[1]), float(second[0]), float(second[1])};
+#endif
+    }
+
+    static F sqrt(F x) {
+#if SIM_X86_VECTOR_UNITS
+        return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(x)));
+#else
+        for (int j = 0; j < 4; ++j)
+            x[j] = std::sqrt(x[j]);
+        return x;
+#endif
+    }
+
+    static int failed(DI first, DI second) {
+#if SIM_X86_VECTOR_UNITS
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(first)) |
+               _mm_movemask_pd(reinterpret_cast<__m128d>(second)) << 2;
+#else
+        int bits = 0;
+        for (int j = 0; j < 2; ++j)
+            bits |= (first[j] != 0) << j | (second[j] != 0) << (j + 2);
+        return bits;
+#endif
+    }
+};
+
+} // namespace
+} // namespace sim
+
+#include "synthesis_lanes.h"
+
+namespace sim {
+
+const UnitKernels kBaselineKernels = kUnitKernels<Sse2Ops>;
+
+} // namespace sim
