@@ -1,11 +1,14 @@
 // The simulated instrument's read as a roll step makes it: both channels of
-// the live input, through the simulator's own driver library in instant mode,
-// for each waveform with and without added noise, 10K and 32K records. Beside
-// each, the plain per-sample rule making the same two channels.
+// the live input, through the simulator's own driver library in instant mode
+// (on the CPU's widest vector unit), for each waveform with and without added
+// noise, 10K and 32K records. Beside each, the plain per-sample rule making
+// the same two channels, and for 10K records the synthesis alone on each
+// vector unit the CPU runs (built in from the simulator's sources).
 //   sim_bench [Google Benchmark options]
 #include "DSOVESKUSB_driver.h"
 #include "DSOVESKUSB_sim.h"
 #include "plain_synthesis.hpp"
+#include "synthesis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,9 +72,9 @@ void simulatedRead(benchmark::State &state, const Row &r) {
     state.SetLabel(r.label());
 }
 
-// The same two channels by the plain rule, with the settings the read gives
-// its synthesis (1 V per division at position 128, 10 us per sample).
-void plainRule(benchmark::State &state, const Row &r) {
+// The settings a live read gives each channel's synthesis: 1 V per division
+// at position 128, 10 us per sample.
+sim::ChannelSynthesis synthesisOf(const Row &r) {
     sim::ChannelSynthesis c{};
     c.waveform = r.wave.waveform <= SIM_WAVE_SAWTOOTH ? r.wave.waveform : sim::kNoPeriodicShape;
     c.amplitude = 3;
@@ -84,6 +87,12 @@ void plainRule(benchmark::State &state, const Row &r) {
     c.startPhase = 0.3;
     c.phasePerSample = 50 * 1e-5;
     c.referenceIndex = r.entries() - 1;
+    return c;
+}
+
+// The same two channels by the plain rule.
+void plainRule(benchmark::State &state, const Row &r) {
+    sim::ChannelSynthesis c = synthesisOf(r);
     for (auto _ : state) {
         for (int channel = 0; channel < 2; ++channel) {
             c.noiseKey = sim::noiseKey(1, 0, channel, 7);
@@ -91,6 +100,25 @@ void plainRule(benchmark::State &state, const Row &r) {
             std::vector<uint16_t> out = simtest::plainRecord(c, r.entries());
             benchmark::DoNotOptimize(out.data());
         }
+    }
+    state.counters["entries"] = 2.0 * r.entries();
+    state.SetLabel(r.label());
+}
+
+// The same two channels by the synthesis on one vector unit, each time with
+// new noise as a roll step has.
+void synthesisOn(benchmark::State &state, const Row &r, sim::VectorUnit unit) {
+    sim::ChannelSynthesis c = synthesisOf(r);
+    std::vector<uint16_t> out(r.entries());
+    uint64_t record = 0;
+    for (auto _ : state) {
+        for (int channel = 0; channel < 2; ++channel) {
+            c.noiseKey = sim::noiseKey(1, 0, channel, record);
+            c.waveKey = sim::noiseKey(1, 0, channel + 2, record);
+            sim::synthesizeOn(unit, c, out.data(), r.entries());
+            benchmark::DoNotOptimize(out.data());
+        }
+        ++record;
     }
     state.counters["entries"] = 2.0 * r.entries();
     state.SetLabel(r.label());
@@ -104,9 +132,20 @@ int main(int argc, char **argv) {
         for (const bool noise : {false, true})
             for (const uint16_t lengthCode : {uint16_t{0}, uint16_t{1}})
                 rows.push_back({w, noise, lengthCode});
+    struct Unit {
+        const char *role;
+        sim::VectorUnit unit;
+    };
+    const Unit units[] = {{"sse2", sim::VectorUnit::Baseline},
+                          {"avx2", sim::VectorUnit::Avx2},
+                          {"avx512", sim::VectorUnit::Avx512}};
     for (const Row &r : rows) {
         benchmark::RegisterBenchmark((r.name() + "/sim").c_str(), simulatedRead, r);
         benchmark::RegisterBenchmark((r.name() + "/reference").c_str(), plainRule, r);
+        for (const Unit &u : units)
+            if (r.lengthCode == 0 && sim::vectorUnitAvailable(u.unit))
+                benchmark::RegisterBenchmark((r.name() + "/" + u.role).c_str(), synthesisOn, r,
+                                             u.unit);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

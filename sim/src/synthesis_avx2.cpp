@@ -32,7 +32,6 @@ struct Avx2Ops {
     typedef float F __attribute__((vector_size(32)));
     typedef int32_t FI __attribute__((vector_size(32)));
     typedef uint32_t FU __attribute__((vector_size(32)));
-    typedef int32_t HI __attribute__((vector_size(16)));
     typedef int16_t CI __attribute__((vector_size(16)));
 
     static D floor(D x) {
@@ -60,9 +59,30 @@ struct Avx2Ops {
 
     static F sqrt(F x) { return reinterpret_cast<F>(_mm256_sqrt_ps(reinterpret_cast<__m256>(x))); }
 
-    static int failed(DI first, DI second) {
-        return _mm256_movemask_pd(reinterpret_cast<__m256d>(first)) |
-               _mm256_movemask_pd(reinterpret_cast<__m256d>(second)) << 4;
+    static FU magnitude(FI x) {
+        return reinterpret_cast<FU>(_mm256_abs_epi32(reinterpret_cast<__m256i>(x)));
+    }
+
+    static F toFloat(FU v) {
+        // The high half exactly, then one rounding of the sum.
+        return __builtin_convertvector(reinterpret_cast<FI>(v >> 16), F) * 65536.0f +
+               __builtin_convertvector(reinterpret_cast<FI>(v & 0xFFFFu), F);
+    }
+
+    static CI codes(D first, D second) {
+        return reinterpret_cast<CI>(
+            _mm_packs_epi32(_mm256_cvttpd_epi32(reinterpret_cast<__m256d>(first)),
+                            _mm256_cvttpd_epi32(reinterpret_cast<__m256d>(second))));
+    }
+
+    static int outside(D first, D second, D low, D high) {
+        const auto within = [&](D x) {
+            const __m256d v = reinterpret_cast<__m256d>(x);
+            return _mm256_movemask_pd(
+                _mm256_and_pd(_mm256_cmp_pd(v, reinterpret_cast<__m256d>(low), _CMP_GE_OQ),
+                              _mm256_cmp_pd(v, reinterpret_cast<__m256d>(high), _CMP_LE_OQ)));
+        };
+        return ~(within(first) | within(second) << 4) & 0xFF;
     }
 };
 

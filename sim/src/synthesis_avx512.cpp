@@ -38,7 +38,6 @@ struct Avx512Ops {
     typedef float F __attribute__((vector_size(64)));
     typedef int32_t FI __attribute__((vector_size(64)));
     typedef uint32_t FU __attribute__((vector_size(64)));
-    typedef int32_t HI __attribute__((vector_size(32)));
     typedef int16_t CI __attribute__((vector_size(32)));
 
     static D floor(D x) {
@@ -68,10 +67,28 @@ struct Avx512Ops {
 
     static F sqrt(F x) { return reinterpret_cast<F>(_mm512_sqrt_ps(reinterpret_cast<__m512>(x))); }
 
-    static int failed(DI first, DI second) {
-        const __m512i zero = _mm512_setzero_si512();
-        return _mm512_cmpneq_epi64_mask(reinterpret_cast<__m512i>(first), zero) |
-               _mm512_cmpneq_epi64_mask(reinterpret_cast<__m512i>(second), zero) << 8;
+    static FU magnitude(FI x) {
+        return reinterpret_cast<FU>(_mm512_abs_epi32(reinterpret_cast<__m512i>(x)));
+    }
+
+    static F toFloat(FU v) {
+        return reinterpret_cast<F>(_mm512_cvtepu32_ps(reinterpret_cast<__m512i>(v)));
+    }
+
+    static CI codes(D first, D second) {
+        const __m512i both = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm512_cvttpd_epi32(reinterpret_cast<__m512d>(first))),
+            _mm512_cvttpd_epi32(reinterpret_cast<__m512d>(second)), 1);
+        return reinterpret_cast<CI>(_mm512_cvtepi32_epi16(both));
+    }
+
+    static int outside(D first, D second, D low, D high) {
+        const auto within = [&](D x) {
+            const __m512d v = reinterpret_cast<__m512d>(x);
+            return _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(low), _CMP_GE_OQ) &
+                   _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(high), _CMP_LE_OQ);
+        };
+        return ~(within(first) | within(second) << 8) & 0xFFFF;
     }
 };
 

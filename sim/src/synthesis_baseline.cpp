@@ -7,6 +7,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 
 namespace sim {
 namespace {
@@ -19,7 +20,6 @@ struct Sse2Ops {
     typedef float F __attribute__((vector_size(16)));
     typedef int32_t FI __attribute__((vector_size(16)));
     typedef uint32_t FU __attribute__((vector_size(16)));
-    typedef int32_t HI __attribute__((vector_size(8)));
     typedef int16_t CI __attribute__((vector_size(8)));
 
     // SSE2 has no rounding instruction: x + 1.5 x 2^52 - 1.5 x 2^52 is the
@@ -71,14 +71,45 @@ struct Sse2Ops {
 #endif
     }
 
-    static int failed(DI first, DI second) {
+    static FU magnitude(FI x) {
+        const FU u = reinterpret_cast<FU>(x);
+        return x < 0 ? 0u - u : u; // SSE2 has no pabsd
+    }
+
+    static F toFloat(FU v) {
+        // The high half exactly, then one rounding of the sum.
+        return __builtin_convertvector(reinterpret_cast<FI>(v >> 16), F) * 65536.0f +
+               __builtin_convertvector(reinterpret_cast<FI>(v & 0xFFFFu), F);
+    }
+
+    static CI codes(D first, D second) {
 #if SIM_X86_VECTOR_UNITS
-        return _mm_movemask_pd(reinterpret_cast<__m128d>(first)) |
-               _mm_movemask_pd(reinterpret_cast<__m128d>(second)) << 2;
+        const __m128i both =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(first)),
+                               _mm_cvttpd_epi32(reinterpret_cast<__m128d>(second)));
+        // Packed twice over; the codes are the low half.
+        const __m128i packed = _mm_packs_epi32(both, both);
+        CI c;
+        std::memcpy(&c, &packed, sizeof c);
+        return c;
+#else
+        return CI{int16_t(first[0]), int16_t(first[1]), int16_t(second[0]), int16_t(second[1])};
+#endif
+    }
+
+    static int outside(D first, D second, D low, D high) {
+#if SIM_X86_VECTOR_UNITS
+        const auto within = [&](D x) {
+            const __m128d v = reinterpret_cast<__m128d>(x);
+            return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, reinterpret_cast<__m128d>(low)),
+                                              _mm_cmple_pd(v, reinterpret_cast<__m128d>(high))));
+        };
+        return ~(within(first) | within(second) << 2) & 0xF;
 #else
         int bits = 0;
         for (int j = 0; j < 2; ++j)
-            bits |= (first[j] != 0) << j | (second[j] != 0) << (j + 2);
+            bits |= !(first[j] >= low[j] && first[j] <= high[j]) << j |
+                    !(second[j] >= low[j] && second[j] <= high[j]) << (j + 2);
         return bits;
 #endif
     }

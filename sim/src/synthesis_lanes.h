@@ -9,14 +9,16 @@
 //   kDoubles             doubles per vector, N; a block is 2N samples
 //   D, DI, DU            N doubles, N int64, N uint64
 //   F, FI, FU            2N floats, 2N int32, 2N uint32 (the same bytes as D)
-//   HI                   N int32
 //   CI                   2N int16: a block's codes
 //   floor(D)             floor, exact for |x| < 2^51
 //   clamp(x, low, high)  x within [low, high], NaN where x is NaN
 //   sqrt(F)              the correctly rounded square root
+//   toFloat(FU)          2N unsigned integers rounded to floats
+//   magnitude(FI)        |x| of 2N integers as unsigned (2^31 for -2^31)
 //   toDoubles(F, D, D)   the first and the last N floats as doubles
 //   toFloats(D, D)       2N doubles rounded to floats
-//   failed(DI, DI)       the block's lanes whose mask is set, a bit each
+//   codes(D, D)          2N whole doubles within the codes' range as codes
+//   outside(D, D, l, h)  a bit for each of 2N lanes not within [l, h] (NaN too)
 #pragma once
 
 #include "DSOVESKUSB_sim.h"
@@ -84,37 +86,32 @@ inline typename Ops::F gaussianEstimates(typename Ops::DU first, typename Ops::D
     const FU high = oddHalves(reinterpret_cast<FU>(first), reinterpret_cast<FU>(second), lanes);
 
     // ln u1 = K ln 2 + ln(1 + f) with 1 + f in [sqrt(1/2), sqrt(2)), and
-    // ln(1 + f) = 2 atanh(s), s = f / (2 + f), |s| < 0.1716. Near 1, f is
+    // ln(1 + f) = 2 atanh(s), s = f / (2 + f), |s| < 0.1716, to the 7th power
+    // of s (the rest is below 8.4e-8 of it). Near 1, f is
     // -(2^32 - 1 - high) / 2^32, within a float's rounding of 1 - u1;
-    // elsewhere 1 + f is the mantissa of (high + 1) rounded to a float.
+    // elsewhere 1 + f is the mantissa of (high + 1) rounded to a float. The
+    // factor -2 of the radius is in the constants.
     const FI nearOne = high >= kNearOneHigh;
     const FU v = high + 1u; // wraps only where nearOne
-    const F vf = __builtin_convertvector(reinterpret_cast<FI>(v >> 16), F) * 65536.0f +
-                 __builtin_convertvector(reinterpret_cast<FI>(v & 0xFFFFu), F);
+    const F vf = Ops::toFloat(v);
     const FI bits = reinterpret_cast<FI>(vf);
     const FI exponent = (bits - kSqrtHalfBits) >> 23;
     const F mantissa = reinterpret_cast<F>(bits - (exponent << 23));
-    const F belowOne = -(__builtin_convertvector(reinterpret_cast<FI>(~high), F) * 0x1p-32f);
+    const F belowOne = __builtin_convertvector(reinterpret_cast<FI>(~high), F) * -0x1p-32f;
     const F f = nearOne ? belowOne : mantissa - 1.0f;
     const F k = nearOne ? F{} : __builtin_convertvector(exponent - 32, F);
     const F s = f / (2.0f + f);
     const F s2 = s * s;
-    const F logU1 =
-        k * 0.693147182f +
-        s * (2.0f + s2 * (0.666666667f + s2 * (0.4f + s2 * (0.285714286f + s2 * 0.222222222f))));
-    const F radius = Ops::sqrt(-2.0f * logU1);
+    const F minusTwiceLogU1 =
+        k * -1.38629436f + s * (-4.0f + s2 * (-1.33333333f + s2 * (-0.8f + s2 * -0.571428571f)));
+    const F radius = Ops::sqrt(minusTwiceLogU1);
 
     // cos(2 pi u2) = sin(2 pi z) for z = 1/4 - |u2 - round(u2)|, in [-1/4, 1/4],
     // exact as an integer of 32 bits before it is a float.
-    const FU magnitude = reinterpret_cast<FI>(low) < 0 ? 0u - low : low;
+    const FU magnitude = Ops::magnitude(reinterpret_cast<FI>(low));
     const F z =
         __builtin_convertvector(reinterpret_cast<FI>(0x40000000u - magnitude), F) * 0x1p-32f;
     return radius * quarterSine(z);
-}
-
-template <class Ops, size_t... I>
-inline typename Ops::FI joined(typename Ops::HI a, typename Ops::HI b, std::index_sequence<I...>) {
-    return __builtin_shufflevector(a, b, I...);
 }
 
 // ------------------------------------------------------------ the record
@@ -155,7 +152,6 @@ template <class Ops, int Waveform, bool NoiseWave, bool Noise>
 void synthesizeLanes(const ChannelSynthesis &c, const RecordPlan &plan, uint16_t *out,
                      uint32_t entries) {
     using D = typename Ops::D;
-    using DI = typename Ops::DI;
     using DU = typename Ops::DU;
     using CI = typename Ops::CI;
     constexpr int N = Ops::kDoubles;
@@ -171,6 +167,7 @@ void synthesizeLanes(const ChannelSynthesis &c, const RecordPlan &plan, uint16_t
     const D lowestValue = broadcast<D>(kLowestCodeValue + 0.5);
     const D highestValue = broadcast<D>(kHighestCodeValue + 0.5);
     const D squareHigh = broadcast<D>(half), squareLow = broadcast<D>(-half);
+    const D tolerances = broadcast<D>(tolerance), farTolerances = broadcast<D>(1 - tolerance);
     const D offsets = broadcast<D>(offset), nanCodes = broadcast<D>(nanCode);
 
     // Lane j of the first vector holds sample k + j, of the second k + N + j.
@@ -216,33 +213,26 @@ void synthesizeLanes(const ChannelSynthesis &c, const RecordPlan &plan, uint16_t
             for (int v = 0; v < 2; ++v)
                 volts[v] += noise * values[v];
         }
-        D code[2];
-        DI open[2];
+        D code[2], inside[2];
         for (int v = 0; v < 2; ++v) {
             // Past the middle of the first and the last code every value
             // within the tolerance saturates alike, so y stays within them.
             const D y =
                 Ops::clamp(zeroCode + volts[v] * codesPerVolt + 0.5, lowestValue, highestValue);
-            const D below = Ops::floor(y);
-            code[v] = below;
-            if constexpr (kEstimated) {
-                // The code holds where y lies at least the tolerance inside it
-                // (y - below is exact); NaN never does.
-                const D inside = y - below;
-                open[v] = ~((inside >= tolerance) & (inside <= 1 - tolerance));
-            } else {
+            code[v] = Ops::floor(y);
+            // An estimate's code holds where y lies at least the tolerance
+            // inside it (y - code is exact); NaN never does.
+            if constexpr (kEstimated)
+                inside[v] = y - code[v];
+            else
                 code[v] = y == y ? code[v] : nanCodes;
-                open[v] = DI{};
-            }
             n[v] += kBlock;
             word[v] += kBlock * kIndexStride;
         }
-        codes =
-            __builtin_convertvector(joined<Ops>(__builtin_convertvector(code[0], typename Ops::HI),
-                                                __builtin_convertvector(code[1], typename Ops::HI),
-                                                std::make_index_sequence<kBlock>()),
-                                    CI);
-        return Ops::failed(open[0], open[1]);
+        codes = Ops::codes(code[0], code[1]);
+        if constexpr (kEstimated)
+            return Ops::outside(inside[0], inside[1], tolerances, farTolerances);
+        return 0;
     };
 
     const auto settle = [&](uint32_t k, int open, uint32_t count) {
