@@ -2,8 +2,8 @@
 // the live input, through the simulator's own driver library in instant mode
 // (on the CPU's widest vector unit), for each waveform with and without added
 // noise, 10K and 32K records. Beside each, the plain per-sample rule making
-// the same two channels, and for 10K records the synthesis alone on each
-// vector unit the CPU runs (built in from the simulator's sources).
+// the same two channels, and the synthesis alone on each vector unit the CPU
+// runs (built in from the simulator's sources).
 //   sim_bench [Google Benchmark options]
 #include "DSOVESKUSB_driver.h"
 #include "DSOVESKUSB_sim.h"
@@ -143,7 +143,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark((r.name() + "/sim").c_str(), simulatedRead, r);
         benchmark::RegisterBenchmark((r.name() + "/reference").c_str(), plainRule, r);
         for (const Unit &u : units)
-            if (r.lengthCode == 0 && sim::vectorUnitAvailable(u.unit))
+            if (sim::vectorUnitAvailable(u.unit))
                 benchmark::RegisterBenchmark((r.name() + "/" + u.role).c_str(), synthesisOn, r,
                                              u.unit);
     }
