@@ -40,7 +40,7 @@ constexpr uint32_t kNearOneHigh = 3037000499u;
 
 // What the lanes need besides the channel's settings.
 struct RecordPlan {
-    double tolerance; // the codes' distance from an estimate that no value can reach
+    double tolerance; // how far the plain rule's value can lie from an estimate's, in codes
     double nanCode;   // the code of a sample that is NaN before rounding
 };
 

@@ -1,9 +1,10 @@
 // The synthesis's fast path as a template over the lane vectors, so that the
-// SSE2 and the AVX2 translation units compile the same operations. Each
-// includes it into its own unnamed namespace after defining its Ops (the
-// vector types and the few operations that need the unit's instructions), and
-// nothing here calls an inline function that other files share: a copy of it
-// compiled for AVX2 could otherwise stand in for the baseline's at link time.
+// translation units of the SSE2, AVX2 and AVX-512 units compile the same
+// operations. Each includes it into its own unnamed namespace after defining
+// its Ops (the vector types and the few operations that need the unit's
+// instructions), and nothing here calls an inline function that other files
+// share: a copy of it compiled for AVX2 could otherwise stand in for the
+// baseline's at link time.
 //
 // Ops provides:
 //   kDoubles             doubles per vector, N; a block is 2N samples
@@ -32,7 +33,6 @@
 namespace sim {
 namespace {
 
-constexpr double kRoundingShift = 0x1.8p52; // x + shift - shift rounds x to an integer
 constexpr double kLowestCodeValue = -256;
 constexpr double kHighestCodeValue = 511;
 
@@ -57,7 +57,7 @@ template <class F> inline F quarterSine(F z) {
 template <class Ops> inline typename Ops::F sineEstimate(typename Ops::F x) {
     using F = typename Ops::F;
     using FU = typename Ops::FU;
-    const F y = x - ((x + 0x1.8p23f) - 0x1.8p23f);
+    const F y = x - ((x + 0x1.8p23f) - 0x1.8p23f); // x + 1.5 2^23 - 1.5 2^23 rounds x
     const FU sign = reinterpret_cast<FU>(y) & 0x80000000u;
     const F magnitude = reinterpret_cast<F>(reinterpret_cast<FU>(y) ^ sign);
     const F rest = 0.5f - magnitude;
