@@ -24,16 +24,7 @@
 namespace sim {
 namespace {
 
-struct Avx2Ops {
-    static constexpr int kDoubles = 4;
-    typedef double D __attribute__((vector_size(32)));
-    typedef int64_t DI __attribute__((vector_size(32)));
-    typedef uint64_t DU __attribute__((vector_size(32)));
-    typedef float F __attribute__((vector_size(32)));
-    typedef int32_t FI __attribute__((vector_size(32)));
-    typedef uint32_t FU __attribute__((vector_size(32)));
-    typedef int16_t CI __attribute__((vector_size(16)));
-
+struct Avx2Ops : LaneTypes<32> {
     static D floor(D x) {
         return reinterpret_cast<D>(_mm256_floor_pd(reinterpret_cast<__m256d>(x)));
     }
@@ -75,14 +66,11 @@ struct Avx2Ops {
                             _mm256_cvttpd_epi32(reinterpret_cast<__m256d>(second))));
     }
 
-    static int outside(D first, D second, D low, D high) {
-        const auto within = [&](D x) {
-            const __m256d v = reinterpret_cast<__m256d>(x);
-            return _mm256_movemask_pd(
-                _mm256_and_pd(_mm256_cmp_pd(v, reinterpret_cast<__m256d>(low), _CMP_GE_OQ),
-                              _mm256_cmp_pd(v, reinterpret_cast<__m256d>(high), _CMP_LE_OQ)));
-        };
-        return ~(within(first) | within(second) << 4) & 0xFF;
+    static int within(D x, D low, D high) {
+        const __m256d v = reinterpret_cast<__m256d>(x);
+        return _mm256_movemask_pd(
+            _mm256_and_pd(_mm256_cmp_pd(v, reinterpret_cast<__m256d>(low), _CMP_GE_OQ),
+                          _mm256_cmp_pd(v, reinterpret_cast<__m256d>(high), _CMP_LE_OQ)));
     }
 };
 

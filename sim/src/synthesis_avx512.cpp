@@ -30,16 +30,7 @@
 namespace sim {
 namespace {
 
-struct Avx512Ops {
-    static constexpr int kDoubles = 8;
-    typedef double D __attribute__((vector_size(64)));
-    typedef int64_t DI __attribute__((vector_size(64)));
-    typedef uint64_t DU __attribute__((vector_size(64)));
-    typedef float F __attribute__((vector_size(64)));
-    typedef int32_t FI __attribute__((vector_size(64)));
-    typedef uint32_t FU __attribute__((vector_size(64)));
-    typedef int16_t CI __attribute__((vector_size(32)));
-
+struct Avx512Ops : LaneTypes<64> {
     static D floor(D x) {
         return reinterpret_cast<D>(_mm512_roundscale_pd(reinterpret_cast<__m512d>(x),
                                                         _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
@@ -82,13 +73,10 @@ struct Avx512Ops {
         return reinterpret_cast<CI>(_mm512_cvtepi32_epi16(both));
     }
 
-    static int outside(D first, D second, D low, D high) {
-        const auto within = [&](D x) {
-            const __m512d v = reinterpret_cast<__m512d>(x);
-            return _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(low), _CMP_GE_OQ) &
-                   _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(high), _CMP_LE_OQ);
-        };
-        return ~(within(first) | within(second) << 8) & 0xFFFF;
+    static int within(D x, D low, D high) {
+        const __m512d v = reinterpret_cast<__m512d>(x);
+        return _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(low), _CMP_GE_OQ) &
+               _mm512_cmp_pd_mask(v, reinterpret_cast<__m512d>(high), _CMP_LE_OQ);
     }
 };
 

@@ -12,16 +12,7 @@
 namespace sim {
 namespace {
 
-struct Sse2Ops {
-    static constexpr int kDoubles = 2;
-    typedef double D __attribute__((vector_size(16)));
-    typedef int64_t DI __attribute__((vector_size(16)));
-    typedef uint64_t DU __attribute__((vector_size(16)));
-    typedef float F __attribute__((vector_size(16)));
-    typedef int32_t FI __attribute__((vector_size(16)));
-    typedef uint32_t FU __attribute__((vector_size(16)));
-    typedef int16_t CI __attribute__((vector_size(8)));
-
+struct Sse2Ops : LaneTypes<16> {
     // SSE2 has no rounding instruction: x + 1.5 x 2^52 - 1.5 x 2^52 is the
     // integer nearest x, one less where that lies above x.
     static D floor(D x) {
@@ -97,20 +88,13 @@ struct Sse2Ops {
 #endif
     }
 
-    static int outside(D first, D second, D low, D high) {
+    static int within(D x, D low, D high) {
 #if SIM_X86_VECTOR_UNITS
-        const auto within = [&](D x) {
-            const __m128d v = reinterpret_cast<__m128d>(x);
-            return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, reinterpret_cast<__m128d>(low)),
-                                              _mm_cmple_pd(v, reinterpret_cast<__m128d>(high))));
-        };
-        return ~(within(first) | within(second) << 2) & 0xF;
+        const __m128d v = reinterpret_cast<__m128d>(x);
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, reinterpret_cast<__m128d>(low)),
+                                          _mm_cmple_pd(v, reinterpret_cast<__m128d>(high))));
 #else
-        int bits = 0;
-        for (int j = 0; j < 2; ++j)
-            bits |= !(first[j] >= low[j] && first[j] <= high[j]) << j |
-                    !(second[j] >= low[j] && second[j] <= high[j]) << (j + 2);
-        return bits;
+        return (x[0] >= low[0] && x[0] <= high[0]) | (x[1] >= low[1] && x[1] <= high[1]) << 1;
 #endif
     }
 };

@@ -38,6 +38,20 @@ constexpr double kGaussianEstimateError = 4e-6;
 // sqrt(1/2): from there on the estimate takes the logarithm from 1 - u1.
 constexpr uint32_t kNearOneHigh = 3037000499u;
 
+// The vector types of a unit whose vectors hold `Bytes` bytes: N = Bytes / 8
+// doubles, 64-bit integers of each sign; 2N floats and 32-bit integers; a
+// block's 2N codes.
+template <int Bytes> struct LaneTypes {
+    static constexpr int kDoubles = Bytes / 8;
+    typedef double D __attribute__((vector_size(Bytes)));
+    typedef int64_t DI __attribute__((vector_size(Bytes)));
+    typedef uint64_t DU __attribute__((vector_size(Bytes)));
+    typedef float F __attribute__((vector_size(Bytes)));
+    typedef int32_t FI __attribute__((vector_size(Bytes)));
+    typedef uint32_t FU __attribute__((vector_size(Bytes)));
+    typedef int16_t CI __attribute__((vector_size(Bytes / 2)));
+};
+
 // What the lanes need besides the channel's settings.
 struct RecordPlan {
     double tolerance; // how far the plain rule's value can lie from an estimate's, in codes

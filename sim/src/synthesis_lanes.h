@@ -6,11 +6,7 @@
 // share: a copy of it compiled for AVX2 could otherwise stand in for the
 // baseline's at link time.
 //
-// Ops provides:
-//   kDoubles             doubles per vector, N; a block is 2N samples
-//   D, DI, DU            N doubles, N int64, N uint64
-//   F, FI, FU            2N floats, 2N int32, 2N uint32 (the same bytes as D)
-//   CI                   2N int16: a block's codes
+// Ops provides the types of LaneTypes (a block is 2N samples) and:
 //   floor(D)             floor, exact for |x| < 2^51
 //   clamp(x, low, high)  x within [low, high], NaN where x is NaN
 //   sqrt(F)              the correctly rounded square root
@@ -19,7 +15,7 @@
 //   toDoubles(F, D, D)   the first and the last N floats as doubles
 //   toFloats(D, D)       2N doubles rounded to floats
 //   codes(D, D)          2N whole doubles within the codes' range as codes
-//   outside(D, D, l, h)  a bit for each of 2N lanes not within [l, h] (NaN too)
+//   within(D, l, h)      a bit for each of N lanes within [l, h] (never NaN)
 #pragma once
 
 #include "DSOVESKUSB_sim.h"
@@ -199,20 +195,15 @@ void synthesizeLanes(const ChannelSynthesis &c, const RecordPlan &plan, uint16_t
                                         fractionLanes<Ops>(startPhase + n[v] * phasePerSample),
                                         half, amplitude, duty, squareHigh, squareLow);
         }
-        if constexpr (NoiseWave) {
-            Ops::toDoubles(
-                gaussianEstimates<Ops>(mixLanes(waveKey ^ word[0]), mixLanes(waveKey ^ word[1])),
-                values[0], values[1]);
+        // The noise sources in the plain rule's order.
+        const auto addNoise = [&](uint64_t key, double rms) {
+            Ops::toDoubles(gaussianEstimates<Ops>(mixLanes(key ^ word[0]), mixLanes(key ^ word[1])),
+                           values[0], values[1]);
             for (int v = 0; v < 2; ++v)
-                volts[v] += noiseWave * values[v];
-        }
-        if constexpr (Noise) {
-            Ops::toDoubles(
-                gaussianEstimates<Ops>(mixLanes(noiseKey ^ word[0]), mixLanes(noiseKey ^ word[1])),
-                values[0], values[1]);
-            for (int v = 0; v < 2; ++v)
-                volts[v] += noise * values[v];
-        }
+                volts[v] += rms * values[v];
+        };
+        if constexpr (NoiseWave) addNoise(waveKey, noiseWave);
+        if constexpr (Noise) addNoise(noiseKey, noise);
         D code[2], inside[2];
         for (int v = 0; v < 2; ++v) {
             // Past the middle of the first and the last code every value
@@ -231,7 +222,9 @@ void synthesizeLanes(const ChannelSynthesis &c, const RecordPlan &plan, uint16_t
         }
         codes = Ops::codes(code[0], code[1]);
         if constexpr (kEstimated)
-            return Ops::outside(inside[0], inside[1], tolerances, farTolerances);
+            return ~(Ops::within(inside[0], tolerances, farTolerances) |
+                     Ops::within(inside[1], tolerances, farTolerances) << N) &
+                   ((1 << kBlock) - 1);
         return 0;
     };
 
