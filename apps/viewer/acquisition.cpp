@@ -14,8 +14,6 @@ namespace viewer {
 namespace {
 
 constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
-constexpr uint16_t kAutoSweep = 0;
-constexpr uint16_t kSingleSweep = 2;
 constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kAutosetStartTimeBase = 13;
 constexpr uint16_t kExternalSource = 2;
@@ -107,21 +105,19 @@ void Acquisition::applyGenerators(const Settings &s) {
     generatorsSent_ = true;
 }
 
-// As the demo applies it: autoset's voltage ranges and positions, the one time
-// base rule, and the viewer's own trigger and record choices put back.
-void Acquisition::autoset(Settings &s) {
+// As the demo applies it: autoset's voltage ranges and positions, and the one
+// time base rule; the viewer's own trigger and record choices stay.
+AutosetOutcome Acquisition::autoset(const Settings &s) {
     AcquisitionSettings acq = {s.triggerSource, 2, kAutosetStartTimeBase, s.triggerPosition,
                                s.recordLength,  0};
     TriggerSettings trigger = {0, 0, 0, s.sweep, s.slope};
     OffsetSettings offsets = {64, 192, 64, 192, 128};
-    AutosetSettings a{0, 0, 0, 0, 0, 0, 0, 1, 1};
-    sdAutoset(options_.device, &acq, &a, &trigger, &offsets, 0);
-    s.channel[0].voltage = a.Ch1Voltage;
-    s.channel[1].voltage = a.Ch2Voltage;
-    s.timeBase = sduAutosetTimeBase(&a, s.triggerSource);
-    s.channel[0].position = offsets.Ch1Position;
-    s.channel[1].position = offsets.Ch2Position;
-    if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+    AutosetOutcome outcome;
+    outcome.result = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+    sdAutoset(options_.device, &acq, &outcome.result, &trigger, &offsets, 0);
+    outcome.position[0] = offsets.Ch1Position;
+    outcome.position[1] = offsets.Ch2Position;
+    return outcome;
 }
 
 // One poll; true when it read a record.
@@ -301,27 +297,41 @@ void Acquisition::pace() {
     }
 }
 
+// Autosets asked for together are done once, as the newest of them.
+struct AutosetRequests {
+    uint64_t count = 0;
+    uint64_t newest = 0; // the version of the newest
+};
+
+static AutosetRequests autosetRequests(const std::vector<SettingsStore::QueuedAction> &actions) {
+    AutosetRequests r;
+    for (const auto &a : actions)
+        if (a.action == Action::Autoset) {
+            ++r.count;
+            r.newest = a.version;
+        }
+    return r;
+}
+
 void Acquisition::run(const std::atomic<bool> &stop) {
     uint64_t applied = 0;
-    std::vector<Action> actions;
     windowStart_ = Clock::now();
     windowCpu_ = threadCpuSeconds();
     const auto frameGap = std::chrono::duration<double>(1 / options_.maxFps);
     while (!stop.load()) {
-        uint64_t version = 0;
-        Settings s = store_.take(version, actions);
-        bool changed = version != applied;
-        for (Action a : actions)
-            if (a == Action::Autoset) {
-                autoset(s);
-                ++autosets_;
-                version = store_.replace(s);
-                changed = true;
-            }
+        SettingsStore::Snapshot taken = store_.take();
+        const Settings &s = taken.settings;
+        if (const AutosetRequests requests = autosetRequests(taken.actions); requests.count) {
+            const AutosetOutcome outcome = autoset(s);
+            autosets_ += requests.count;
+            store_.finishAutoset(requests.newest, outcome);
+            continue; // the next take has autoset's choice and the commands of meanwhile
+        }
+        const bool changed = taken.version != applied;
         if (changed) {
             applyGenerators(s);
             apply(s);
-            applied = version;
+            applied = taken.version;
         }
         pace();
         if (!s.running) {
@@ -344,11 +354,8 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             continue;
         }
         process(s);
+        if (s.sweep == kSingleSweep) store_.finishSingle(taken.runEpoch);
         publish(s, false);
-        if (s.sweep == kSingleSweep) {
-            s.running = false;
-            applied = store_.replace(s);
-        }
         // The reading poll also waits for the next capture's pre-trigger part:
         // pause only for what the frame rate cap leaves after that.
         const auto pollTime = Clock::now() - pollStart;

@@ -39,7 +39,7 @@ class Acquisition {
 
     void apply(const Settings &s);
     void applyGenerators(const Settings &s);
-    void autoset(Settings &s);
+    AutosetOutcome autoset(const Settings &s);
     bool poll(const Settings &s);
     void roll(const Settings &s);
     void process(const Settings &s);
@@ -73,7 +73,7 @@ class Acquisition {
     uint32_t emptyPolls_ = 0;   // since the last read
 
     uint64_t frames_ = 0;
-    uint64_t autosets_ = 0; // autosets done, so a page sees one end
+    uint64_t autosets_ = 0; // autoset requests served, so a page sees one end
     Clock::time_point lastFrame_{};
     Clock::time_point windowStart_{};
     uint64_t windowFrames_ = 0;

@@ -126,11 +126,22 @@ void forEachField(const json &v, const std::string &path, const Handlers &handle
     }
 }
 
-void takeChannel(const json &v, const std::string &path, Channel &c) {
+// `fields`: the AutosetField bits of the channel's range and position, set
+// in `touched` when the command names them.
+struct ChannelFields {
+    uint32_t volts, position;
+};
+
+void takeChannel(const json &v, const std::string &path, Channel &c, ChannelFields fields,
+                 uint32_t &touched) {
     forEachField(
         v, path,
         {{"enabled", [&](const json &x, const std::string &p) { c.enabled = takeBool(x, p); }},
-         {"vdiv", [&](const json &x, const std::string &p) { c.voltage = takeVoltage(x, p); }},
+         {"vdiv",
+          [&](const json &x, const std::string &p) {
+              c.voltage = takeVoltage(x, p);
+              touched |= fields.volts;
+          }},
          {"coupling",
           [&](const json &x, const std::string &p) {
               c.coupling = static_cast<uint16_t>(takeName(x, p, kCouplings));
@@ -139,6 +150,7 @@ void takeChannel(const json &v, const std::string &path, Channel &c) {
               const double divisions = takeNumber(x, p, kPosition);
               c.position = static_cast<uint16_t>(kMiddleCode -
                                                  std::round(divisions * SDU_CODES_PER_DIVISION));
+              touched |= fields.position;
           }}});
 }
 
@@ -180,11 +192,18 @@ void takeCommand(const json &v, bool simulated, Command &c) {
     };
     forEachField(
         v, "",
-        {{"ch1", [&](const json &x, const std::string &p) { takeChannel(x, p, s.channel[0]); }},
-         {"ch2", [&](const json &x, const std::string &p) { takeChannel(x, p, s.channel[1]); }},
+        {{"ch1",
+          [&](const json &x, const std::string &p) {
+              takeChannel(x, p, s.channel[0], {kCh1VoltsField, kCh1PositionField}, c.autosetFields);
+          }},
+         {"ch2",
+          [&](const json &x, const std::string &p) {
+              takeChannel(x, p, s.channel[1], {kCh2VoltsField, kCh2PositionField}, c.autosetFields);
+          }},
          {"timebase",
           [&](const json &x, const std::string &p) {
               s.timeBase = takeInteger(x, p, 0, kLastTimeBase);
+              c.autosetFields |= kTimeBaseField;
           }},
          {"trigger", [&](const json &x, const std::string &p) { takeTrigger(x, p, s); }},
          {"sweep",
@@ -247,6 +266,19 @@ bool parseCommand(std::string_view body, const Settings &current, bool simulated
     }
     out = c;
     return true;
+}
+
+Settings withAutoset(const Settings &current, const AutosetOutcome &outcome, uint32_t fields) {
+    Settings s = current;
+    const uint16_t volts[2] = {outcome.result.Ch1Voltage, outcome.result.Ch2Voltage};
+    for (int c = 0; c < 2; ++c) {
+        if (fields & (c ? kCh2VoltsField : kCh1VoltsField)) s.channel[c].voltage = volts[c];
+        if (fields & (c ? kCh2PositionField : kCh1PositionField))
+            s.channel[c].position = outcome.position[c];
+    }
+    if (fields & kTimeBaseField) s.timeBase = sduAutosetTimeBase(&outcome.result, s.triggerSource);
+    if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+    return s;
 }
 
 json settingsToJson(const Settings &s) {

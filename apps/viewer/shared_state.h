@@ -37,18 +37,39 @@ class SettingsStore {
     bool command(std::string_view body, std::string &error);
     Settings settings() const;
     uint64_t version() const;
-    // The settings and the actions queued since the last call.
-    Settings take(uint64_t &version, std::vector<Action> &actions);
-    // The acquisition thread's own changes (autoset, the end of a single capture).
-    // Returns the version they make.
-    uint64_t replace(const Settings &s);
+
+    // An action with the version of the settings its command made.
+    struct QueuedAction {
+        Action action;
+        uint64_t version;
+    };
+    // What the acquisition thread takes before each capture.
+    struct Snapshot {
+        Settings settings;
+        uint64_t version = 0;
+        uint64_t runEpoch = 0;             // changes with every run, stop, single and sweep command
+        std::vector<QueuedAction> actions; // queued since the last take
+    };
+    Snapshot take();
+
+    // The acquisition thread's own changes. Each keeps what commands set
+    // meanwhile, and returns the version it makes.
+    // An autoset asked for at `requestVersion` chose `outcome`: it goes into
+    // the fields no command has set since.
+    uint64_t finishAutoset(uint64_t requestVersion, const AutosetOutcome &outcome);
+    // A single capture taken at `runEpoch` is done: the sweep stops, unless
+    // a run, stop, single or sweep command came since.
+    uint64_t finishSingle(uint64_t runEpoch);
+
     bool simulated() const { return simulated_; }
 
   private:
     mutable std::mutex mutex_;
     Settings settings_;
     uint64_t version_ = 1;
-    std::vector<Action> actions_;
+    uint64_t runEpoch_ = 0;
+    uint64_t autosetFieldVersion_[kAutosetFieldCount] = {}; // last set by a command
+    std::vector<QueuedAction> actions_;
     const bool simulated_;
 };
 

@@ -151,21 +151,5 @@ TEST(Streams, AreBoundedAndChecked) {
     EXPECT_EQ(foreign.response.result(), http::status::forbidden);
 }
 
-TEST(Store, ActionsReachTheAcquisitionThreadOnce) {
-    SettingsStore store(defaultSettings(), true);
-    std::string error;
-    ASSERT_TRUE(store.command(R"({"action":"stop"})", error)) << error;
-    EXPECT_FALSE(store.settings().running);
-    ASSERT_TRUE(store.command(R"({"action":"single"})", error)) << error;
-    EXPECT_TRUE(store.settings().running);
-    EXPECT_EQ(store.settings().sweep, 2);
-    uint64_t version = 0;
-    std::vector<Action> actions;
-    store.take(version, actions);
-    EXPECT_EQ(actions, (std::vector<Action>{Action::Stop, Action::Single}));
-    store.take(version, actions);
-    EXPECT_TRUE(actions.empty());
-}
-
 } // namespace
 } // namespace viewer

@@ -1,31 +1,53 @@
 // Runs the browser, bad-input and load tests against one scope-view.
-//   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG]
+//   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG] [--only STEP,...]
 import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
+import { commandsStay } from './commands.mjs';
 import { endToEnd } from './e2e.mjs';
 import { load } from './load.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
-  screenshot: { type: 'string' } } });
+  screenshot: { type: 'string' }, only: { type: 'string' } } });
 const maxStreams = 40;
 const name = values.wine ? 'scope-view.exe under Wine' : 'scope-view';
+// Under Wine every wait takes longer.
+const slow = values.wine ? 3 : 1;
+
+const steps = {
+  async e2e(browser, viewer) {
+    const e2e = await endToEnd(browser, viewer, { screenshot: values.screenshot, slow });
+    return `browser test passed (${e2e.fps.toFixed(1)} fps at 2 V/div, 1 ms/div)`;
+  },
+  async commands(browser, viewer) {
+    await commandsStay(browser, viewer, { slow });
+    return 'commands stay accepted during autoset, a burst and a single capture';
+  },
+  async bad(browser, viewer) {
+    return `bad input: ${(await badInput(viewer)).join(', ')}`;
+  },
+  async load(browser, viewer) {
+    // Under Wine one wineserver carries every socket: streams share fewer frames.
+    const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
+    return `load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
+      `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
+      `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
+      `stream ${maxStreams + 1} refused with 503`;
+  },
+};
+const chosen = values.only ? values.only.split(',') : Object.keys(steps);
+for (const step of chosen) check(steps[step], `no step ${step} (${Object.keys(steps).join(', ')})`);
+
 const viewer = await startViewer({ program: values.program, wine: values.wine,
   args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)] });
 const browser = await launchBrowser();
 let ok = false;
 try {
-  const slow = values.wine ? 3 : 1;
-  const e2e = await endToEnd(browser, viewer, { screenshot: values.screenshot, slow });
-  console.log(`${name}: browser test passed (${e2e.fps.toFixed(1)} fps at 2 V/div, 1 ms/div)`);
-  const bad = await badInput(viewer);
-  console.log(`${name}: bad input: ${bad.join(', ')}`);
-  // Under Wine one wineserver carries every socket: streams share fewer frames.
-  const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
-  console.log(`${name}: load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
-    `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
-    `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
-    `stream ${maxStreams + 1} refused with 503`);
+  for (const step of chosen) {
+    const t0 = Date.now();
+    const said = await steps[step](browser, viewer);
+    console.log(`${name}: ${said} [${((Date.now() - t0) / 1000).toFixed(1)} s]`);
+  }
   ok = true;
 } finally {
   await browser.close();
