@@ -219,7 +219,9 @@ void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPL
     }
 }
 
-std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
+// The measures from the settings the record was captured with; the settings
+// in force now go with them for the page's controls.
+std::string Acquisition::readouts(const Settings &s, const Settings &current, bool rollFrame) {
     double timePerDivision = 0;
     const double rate = sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
                                           s.triggerSource, s.timeBase, 0, &timePerDivision);
@@ -242,13 +244,13 @@ std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
     }
     nlohmann::json r = {{"frame", frames_},
                         {"readAt", readAtMicros_},
-                        {"fps", fps_},
+                        {"fps", current.running ? fps_ : 0},
                         {"cpuPerFrame", cpuPerFrame_},
                         {"timePerDiv", timePerDivision},
                         {"sampleRate", rate * 1e6},
                         {"channels", channels},
                         {"autosets", autosets_},
-                        {"settings", settingsToJson(s)}};
+                        {"settings", settingsToJson(current)}};
     r["triggered"] = rollFrame ? nlohmann::json() : nlohmann::json(triggered_);
     return r.dump();
 }
@@ -264,7 +266,7 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
     }
     auto frame = std::make_shared<Frame>();
     frame->number = ++frames_;
-    frame->readouts = readouts(s, rollFrame);
+    frame->readouts = readouts(s, store_.settings(), rollFrame);
     frame->message =
         encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
     for (int c = 0; c < 2; ++c) {

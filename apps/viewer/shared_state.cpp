@@ -18,6 +18,7 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     s = c.settings;
     switch (c.action) {
     case Action::Run:
+        if (s.sweep == kSingleSweep) s.sweep = sweepBeforeSingle_;
         s.running = true;
         break;
     case Action::Stop:
@@ -30,6 +31,7 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     default:
         break;
     }
+    if (before.sweep != kSingleSweep && s.sweep == kSingleSweep) sweepBeforeSingle_ = before.sweep;
     ++version_;
     if (c.action == Action::Run || c.action == Action::Stop || c.action == Action::Single ||
         s.running != before.running || s.sweep != before.sweep)

@@ -33,7 +33,9 @@ class SettingsStore {
   public:
     SettingsStore(const Settings &initial, bool simulated);
 
-    // Checks a command and, when it is sound, applies it whole.
+    // Checks a command and, when it is sound, applies it whole. Single arms
+    // a single sweep; Run from a single sweep returns to the sweep in force
+    // before it.
     bool command(std::string_view body, std::string &error);
     Settings settings() const;
     uint64_t version() const;
@@ -68,6 +70,7 @@ class SettingsStore {
     Settings settings_;
     uint64_t version_ = 1;
     uint64_t runEpoch_ = 0;
+    uint16_t sweepBeforeSingle_ = kAutoSweep; // where Run goes back to from a single sweep
     uint64_t autosetFieldVersion_[kAutosetFieldCount] = {}; // last set by a command
     std::vector<QueuedAction> actions_;
     const bool simulated_;

@@ -66,7 +66,7 @@ function decodeFrame(buffer) {
 function showReadouts(r) {
   $('ro-state').textContent = r.settings.running ? 'RUN' : 'STOP';
   $('ro-triggered').textContent = r.triggered === null ? '' : r.triggered ? 'triggered' : 'forced';
-  $('ro-fps').textContent = r.fps.toFixed(1) + ' fps';
+  $('ro-fps').textContent = r.settings.running ? r.fps.toFixed(1) + ' fps' : '';
   $('ro-tdiv').textContent = withPrefix(r.timePerDiv, 's');
   $('ro-rate').textContent = withPrefix(r.sampleRate, 'S/s');
   r.channels.forEach((c, i) => {

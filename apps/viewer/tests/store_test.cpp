@@ -148,5 +148,29 @@ TEST(Store, ASingleCaptureDoesNotStopASweepStartedSince) {
     }
 }
 
+TEST(Store, RunAfterSingleReturnsToTheSweepBeforeIt) {
+    struct Case {
+        const char *before; // the sweep in force before single
+        const char *arm;    // how the single sweep comes
+        int times;          // armed how often
+        uint16_t sweep;     // after Run
+    };
+    for (const Case &c :
+         {Case{R"({"sweep":"normal"})", R"({"action":"single"})", 1, kNormalSweep},
+          Case{R"({"sweep":"auto"})", R"({"action":"single"})", 1, kAutoSweep},
+          Case{R"({"sweep":"normal"})", R"({"action":"single"})", 2, kNormalSweep},
+          Case{R"({"sweep":"normal"})", R"({"sweep":"single"})", 1, kNormalSweep}}) {
+        SettingsStore store(defaultSettings(), true);
+        send(store, c.before);
+        for (int i = 0; i < c.times; ++i)
+            send(store, c.arm);
+        store.finishSingle(store.take().runEpoch);
+        ASSERT_FALSE(store.settings().running) << c.before << c.arm;
+        send(store, R"({"action":"run"})");
+        EXPECT_TRUE(store.settings().running) << c.before << c.arm;
+        EXPECT_EQ(store.settings().sweep, c.sweep) << c.before << c.arm;
+    }
+}
+
 } // namespace
 } // namespace viewer

@@ -1,7 +1,8 @@
 // Commands stay accepted: a command sent while autoset runs, a burst of
 // commands with autosets among them and a command sent during a single
 // capture all leave the settings as the commands said (autoset chooses only
-// the fields no command set after it was asked for).
+// the fields no command set after it was asked for). A single capture ends
+// in STOP, and Run returns to the sweep before it.
 import { check, sleep, waitFor } from './viewer.mjs';
 
 const state = (page) => page.evaluate(async () => (await fetch('/api/state')).json());
@@ -62,6 +63,24 @@ async function duringSingle(page, slow) {
     'a command sent during a single capture was undone: ' + JSON.stringify(s));
 }
 
+// Straight after duringSingle: stopped after one capture in single sweep.
+async function runAfterSingle(page, slow) {
+  const shown = await page.evaluate(() => ({ state: document.getElementById('ro-state').textContent,
+    fps: document.getElementById('ro-fps').textContent, readouts: window.viewer.readouts }));
+  check(shown.state === 'STOP' && shown.fps === '', `after a single capture the page shows ` +
+    `"${shown.state}" "${shown.fps}"`);
+  check(shown.readouts.settings.running === false && shown.readouts.fps === 0,
+    `after a single capture the frame says running ${shown.readouts.settings.running} at ${shown.readouts.fps} fps`);
+  const served = (await state(page)).readouts;
+  check(served.settings.running === false && served.fps === 0, '/api/state reads RUN after a single capture');
+  await page.click('#run');
+  await waitFor(async () => (await state(page)).settings.running, 5000 * slow, 'Run');
+  const s = (await state(page)).settings;
+  check(s.sweep === 'auto', `Run after Single gave the sweep "${s.sweep}", not auto`);
+  for (let i = 0; i < 3; ++i) await nextFrame(page, 10000 * slow);
+  check((await state(page)).settings.running, 'Run after Single stopped again');
+}
+
 export async function commandsStay(browser, viewer, { slow = 1 } = {}) {
   const page = await browser.newPage();
   await page.goto(viewer.url, { waitUntil: 'load' });
@@ -70,6 +89,7 @@ export async function commandsStay(browser, viewer, { slow = 1 } = {}) {
     await duringAutoset(page, slow);
     await burst(page, slow);
     await duringSingle(page, slow);
+    await runAfterSingle(page, slow);
   } finally {
     await page.evaluate(() => window.viewer.send({ action: 'run', sweep: 'auto', timebase: 15,
       record: '10k', interpolation: 'sinc', ch1: { coupling: 'dc' }, ch2: { coupling: 'dc' },

@@ -21,7 +21,7 @@ const steps = {
   },
   async commands(browser, viewer) {
     await commandsStay(browser, viewer, { slow });
-    return 'commands stay accepted during autoset, a burst and a single capture';
+    return 'commands stay accepted during autoset, a burst and a single capture; Single stops, Run resumes';
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
