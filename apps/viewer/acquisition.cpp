@@ -285,6 +285,25 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
     ++windowFrames_;
 }
 
+// While stopped the screen holds the last record as it was captured and
+// measured: a new frame changes only the settings for the page's controls.
+void Acquisition::publishHeld() {
+    const std::shared_ptr<const Frame> held = hub_.latest();
+    if (!held) return;
+    nlohmann::json r = nlohmann::json::parse(held->readouts);
+    r["frame"] = ++frames_;
+    r["fps"] = 0;
+    r["autosets"] = autosets_;
+    r["settings"] = settingsToJson(store_.settings());
+    auto frame = std::make_shared<Frame>(*held);
+    frame->number = frames_;
+    frame->readouts = r.dump();
+    // The screen still shows the held record: nothing is drawn while stopped.
+    frame->message =
+        encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
+    hub_.publish(std::move(frame));
+}
+
 // Frames per second and CPU time per frame over windows of about a second.
 void Acquisition::pace() {
     const Clock::time_point now = Clock::now();
@@ -337,10 +356,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
         }
         pace();
         if (!s.running) {
-            if (changed && haveRecord_) {
-                process(s);
-                publish(s, false);
-            }
+            if (changed) publishHeld();
             std::this_thread::sleep_for(kIdlePause);
             continue;
         }

@@ -46,6 +46,7 @@ class Acquisition {
     void draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH], uint16_t *xy0,
               uint16_t *xy1);
     void publish(const Settings &s, bool rollFrame);
+    void publishHeld();
     std::string readouts(const Settings &s, const Settings &current, bool rollFrame);
     void pace();
 

@@ -4,6 +4,7 @@ import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { endToEnd } from './e2e.mjs';
+import { heldRecord } from './held.mjs';
 import { load } from './load.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
@@ -22,6 +23,10 @@ const steps = {
   async commands(browser, viewer) {
     await commandsStay(browser, viewer, { slow });
     return 'commands stay accepted during autoset, a burst and a single capture; Single stops, Run resumes';
+  },
+  async held(browser, viewer) {
+    await heldRecord(browser, viewer, { slow });
+    return 'a held record keeps its settings for readouts, CSV and picture';
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
