@@ -3,6 +3,7 @@
 #include "SDKVESKDLL_units.h"
 #include "cpu_time.h"
 #include "frame_codec.h"
+#include "sample_span.h"
 
 #include <nlohmann/json.hpp>
 
@@ -148,7 +149,7 @@ void Acquisition::process(const Settings &s) {
     for (int c = 0; c < 2; ++c)
         sdChannelDataBuffer(&acq, s.interpolation, expanded_[c].data(), last_[c].data());
     AcquisitionSettings shown = acq_;
-    expandedLength_ = sduRecordEntries(&acq_, SDU_EXPANDED_RECORD);
+    span_ = expandedSamples(acq_, s.interpolation);
     softTriggerIndex_ = -1;
     const uint16_t source = acq_.TriggerSource == 1 ? 1 : 0;
     const uint16_t level = levelWord(offsets_, source);
@@ -163,7 +164,7 @@ void Acquisition::process(const Settings &s) {
         sdSoftFindTriggerPointCopy(percent, index, expanded_[1 - source].data());
         softTriggerIndex_ = windowTrigger;
         shown.RecordLength = 10;
-        expandedLength_ = SDK_RECORD_10K;
+        span_ = within(span_, uint32_t(index - windowTrigger), SDK_RECORD_10K);
     }
     sduScreenWindow(&shown, &windowFirst_, &windowCount_);
     for (int c = 0; c < 2; ++c) {
@@ -230,9 +231,11 @@ std::string Acquisition::readouts(const Settings &s, const Settings &current, bo
                                       : sduSampleInterval(&acq_, SDU_EXPANDED_RECORD);
     for (int c = 0; c < 2; ++c) {
         SduMeasures m{};
-        // What the screen shows of the channel.
-        const uint16_t *record = rollFrame ? rollRecord_[c] : expanded_[c].data() + windowFirst_;
-        const uint32_t count = rollFrame ? SDK_ROLL_LENGTH : windowCount_;
+        // The samples the screen shows of the channel.
+        const SampleSpan shown = within(span_, windowFirst_, windowCount_);
+        const uint16_t *record =
+            rollFrame ? rollRecord_[c] : expanded_[c].data() + windowFirst_ + shown.first;
+        const uint32_t count = rollFrame ? SDK_ROLL_LENGTH : shown.count();
         const bool measured = haveRecord_ || rollFrame;
         if (measured)
             sduMeasure(record, count, interval, s.channel[c].voltage, s.channel[c].position, &m);
@@ -275,8 +278,10 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
         if (rollFrame)
             frame->records[c].assign(rollRecord_[c], rollRecord_[c] + SDK_ROLL_LENGTH);
         else
-            frame->records[c].assign(expanded_[c].begin(), expanded_[c].begin() + expandedLength_);
+            frame->records[c].assign(expanded_[c].begin() + span_.first,
+                                     expanded_[c].begin() + span_.end);
     }
+    frame->firstEntry = rollFrame ? 0 : span_.first;
     frame->acq = acq_;
     frame->softTriggerIndex = softTriggerIndex_;
     frame->rollPace = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision : 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SDKVESKDLL.h"
+#include "sample_span.h"
 #include "screen.h"
 #include "shared_state.h"
 #include "simulator_link.h"
@@ -67,7 +68,7 @@ class Acquisition {
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
     bool haveRecord_ = false;
-    uint32_t expandedLength_ = 0;
+    SampleSpan span_;                            // the entries of expanded_ that hold samples
     uint32_t windowFirst_ = 0, windowCount_ = 0; // the entries the screen shows
     int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
     bool triggered_ = true;     // false: forced by the auto sweep

@@ -101,14 +101,15 @@ std::string recordsCsv(const Frame &f) {
     char line[96];
     AcquisitionSettings acq = f.acq;
     for (size_t i = 0; i < n; ++i) {
+        const uint32_t entry = f.firstEntry + uint32_t(i);
         // Roll records end with the newest step.
         double t;
         if (f.rollPace > 0)
             t = (double(i) - double(n - 1)) * f.rollPace;
         else if (f.softTriggerIndex >= 0)
-            t = (double(i) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
+            t = (double(entry) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
         else
-            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, uint32_t(i));
+            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, entry);
         const int length =
             std::snprintf(line, sizeof line, "%.9g,%.6g,%.6g\n", t,
                           sduCodeToVolts(f.records[0][i], f.voltage[0], f.position[0]),

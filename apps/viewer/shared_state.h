@@ -21,7 +21,8 @@ struct Frame {
     uint64_t number = 0;
     std::string message;              // the WebSocket message: readouts and raster
     std::string readouts;             // the readouts alone, JSON
-    std::vector<uint16_t> records[2]; // the expanded records (or roll records) on screen
+    std::vector<uint16_t> records[2]; // the samples of the expanded records (or roll records)
+    uint32_t firstEntry = 0;          // the expanded record's entry records[c][0] is
     uint16_t voltage[2] = {6, 6};
     uint16_t position[2] = {128, 128};
     AcquisitionSettings acq{}; // as the records were expanded
@@ -90,7 +91,8 @@ class FrameHub {
     Listener listener_;
 };
 
-// The frame's records as CSV: time in seconds, then each channel in volts.
+// The frame's records as CSV, the entries that hold samples: time in seconds
+// (0 at the trigger), then each channel in volts.
 std::string recordsCsv(const Frame &frame);
 
 } // namespace viewer

@@ -3,6 +3,7 @@
 import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
+import { recordsHoldSamples } from './csv.mjs';
 import { endToEnd } from './e2e.mjs';
 import { heldRecord } from './held.mjs';
 import { load } from './load.mjs';
@@ -27,6 +28,9 @@ const steps = {
   async held(browser, viewer) {
     await heldRecord(browser, viewer, { slow });
     return 'a held record keeps its settings for readouts, CSV and picture';
+  },
+  async csv(browser, viewer) {
+    return `records.csv holds samples only: ${(await recordsHoldSamples(browser, viewer, { slow })).join(', ')}`;
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
