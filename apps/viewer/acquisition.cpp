@@ -19,7 +19,6 @@ constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kAutosetStartTimeBase = 13;
 constexpr uint16_t kExternalSource = 2;
 constexpr uint16_t kMargin = 20;
-constexpr double kRollStepsPerDivision = 50;
 constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
@@ -39,7 +38,7 @@ uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
                          const SimulatorLink &simulator)
     : options_(options), store_(store), hub_(hub), simulator_(simulator),
-      screen_(options.width, options.height) {
+      screen_(options.width, options.height), roll_(options.instant) {
     for (int c = 0; c < 2; ++c) {
         raw_[c].assign(SDK_RECORD_32K, 0);
         last_[c].assign(SDK_RECORD_32K, 0);
@@ -64,9 +63,10 @@ bool Acquisition::open(std::string &error) {
 // In the order the library's own procedures use.
 void Acquisition::apply(const Settings &s) {
     const Channel &c1 = s.channel[0], &c2 = s.channel[1];
-    acq_ = {s.triggerSource, 2,
-            s.timeBase,      s.triggerPosition,
-            s.recordLength,  static_cast<uint16_t>(s.alternate ? 1 : 0)};
+    // A roll step reads a whole record for one sample: the shorter one.
+    const uint16_t length = s.roll ? uint16_t(10) : s.recordLength;
+    acq_ = {s.triggerSource,   2,      s.timeBase,
+            s.triggerPosition, length, static_cast<uint16_t>(s.alternate ? 1 : 0)};
     trigger_ = {0, 0, 0, s.sweep, s.slope};
     offsets_ = {c1.position, c2.position, sduTriggerLevel(s.level, c1.voltage, c1.position),
                 sduTriggerLevel(s.level, c2.voltage, c2.position),
@@ -79,7 +79,7 @@ void Acquisition::apply(const Settings &s) {
     sdSetFilt(dev, &trigger_);
     sdCaptureStart(dev);
     sdTriggerEnabled(dev);
-    rollTiming_ = {0, 0, 0, 0};
+    roll_.restartClock();
 }
 
 static bool differs(const Generator &a, const Generator &b) {
@@ -175,25 +175,30 @@ void Acquisition::process(const Settings &s) {
     }
 }
 
-void Acquisition::roll(const Settings &s) {
-    const double division = sduSecondsPerDivision(s.timeBase);
-    const double pace = division / kRollStepsPerDivision;
-    if (rollTiming_.DivisionTime != division) {
-        rollTiming_ = {0, division, 0, 0};
-        for (auto &r : rollRecord_)
-            std::fill(std::begin(r), std::end(r), 0);
-    }
+// The instrument's clock: in instant mode a virtual one that the roll moves
+// on by a little more than a pace per call, so that each call takes a step.
+double Acquisition::rollClock() {
+    if (options_.instant) return rollClock_ += roll_.pace() * 1.001;
     static const Clock::time_point start = Clock::now();
-    rollTiming_.CurrentTime =
-        options_.instant
-            ? rollTiming_.CurrentTime + pace * 1.001
-            : std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
-    const double before = rollTiming_.LastStepTime;
-    sdGetScrollData(options_.device, &acq_, &offsets_, &rollTiming_, 0, 0, raw_[0].data(),
-                    raw_[1].data(), rollRecord_[0], rollRecord_[1], 0,
-                    s.channel[0].coupling == kGroundCoupling,
-                    s.channel[1].coupling == kGroundCoupling);
-    if (rollTiming_.LastStepTime != before) readAtMicros_ = wallMicros();
+    return std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
+}
+
+// The steps due now; the seconds of wall clock until the next one.
+double Acquisition::roll(const Settings &s) {
+    Roll::Scale scale;
+    scale.timeBase = s.timeBase;
+    for (int c = 0; c < 2; ++c) {
+        scale.voltage[c] = s.channel[c].voltage;
+        scale.position[c] = s.channel[c].position;
+    }
+    roll_.keep(scale);
+    const bool grounded[2] = {s.channel[0].coupling == kGroundCoupling,
+                              s.channel[1].coupling == kGroundCoupling};
+    if (roll_.step(
+            options_.device, acq_, offsets_, [this] { return rollClock(); }, grounded,
+            raw_[0].data(), raw_[1].data()))
+        readAtMicros_ = wallMicros();
+    return options_.instant ? 0 : roll_.untilNext(rollClock()) / options_.clockFactor;
 }
 
 void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH],
@@ -220,50 +225,73 @@ void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPL
     }
 }
 
+// What the screen shows of a channel: the samples of the screen window, or
+// the filled entries of the roll record.
+nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollFrame) const {
+    SduMeasures m{};
+    const Channel &channel = s.channel[c];
+    bool aliased = false;
+    if (rollFrame) {
+        const uint32_t filled = roll_.filled();
+        sduMeasure(roll_.record(c) + SDK_ROLL_LENGTH - filled, filled, roll_.interval(),
+                   channel.voltage, channel.position, &m);
+        // The frequency from the read each step takes, at the instrument's own
+        // rate and evenly spaced: the roll's samples are as late as the steps
+        // (a frame drawn between two delays the next). Above half the roll's
+        // rate the roll's trace is an alias of it.
+        SduMeasures full{};
+        sduMeasure(raw_[c].data() + 1, sduRecordEntries(&acq_, SDU_RAW_RECORD) - 1,
+                   sduSampleInterval(&acq_, SDU_RAW_RECORD), channel.voltage, channel.position,
+                   &full);
+        if (full.Frequency > 0) m.Frequency = full.Frequency;
+        aliased = m.Frequency > 0.5 / roll_.interval();
+    } else if (haveRecord_) {
+        const SampleSpan shown = within(span_, windowFirst_, windowCount_);
+        sduMeasure(expanded_[c].data() + windowFirst_ + shown.first, shown.count(),
+                   sduSampleInterval(&acq_, SDU_EXPANDED_RECORD), channel.voltage, channel.position,
+                   &m);
+    }
+    return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+            {"frequency", m.Frequency},
+            {"aliased", aliased},
+            {"vpp", m.PeakToPeak},
+            {"mean", m.Mean},
+            {"clipped", m.ClippedLow || m.ClippedHigh}};
+}
+
 // The measures from the settings the record was captured with; the settings
 // in force now go with them for the page's controls.
 std::string Acquisition::readouts(const Settings &s, const Settings &current, bool rollFrame) {
     double timePerDivision = 0;
-    const double rate = sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
+    double rate = 1e6 * sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
                                           s.triggerSource, s.timeBase, 0, &timePerDivision);
+    if (rollFrame) rate = 1 / roll_.interval();
     nlohmann::json channels = nlohmann::json::array();
-    const double interval = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision
-                                      : sduSampleInterval(&acq_, SDU_EXPANDED_RECORD);
-    for (int c = 0; c < 2; ++c) {
-        SduMeasures m{};
-        // The samples the screen shows of the channel.
-        const SampleSpan shown = within(span_, windowFirst_, windowCount_);
-        const uint16_t *record =
-            rollFrame ? rollRecord_[c] : expanded_[c].data() + windowFirst_ + shown.first;
-        const uint32_t count = rollFrame ? SDK_ROLL_LENGTH : shown.count();
-        const bool measured = haveRecord_ || rollFrame;
-        if (measured)
-            sduMeasure(record, count, interval, s.channel[c].voltage, s.channel[c].position, &m);
-        channels.push_back({{"vdiv", sduVoltsPerDivision(s.channel[c].voltage)},
-                            {"frequency", m.Frequency},
-                            {"vpp", m.PeakToPeak},
-                            {"mean", m.Mean},
-                            {"clipped", m.ClippedLow || m.ClippedHigh}});
-    }
+    for (int c = 0; c < 2; ++c)
+        channels.push_back(channelReadouts(s, c, rollFrame));
     nlohmann::json r = {{"frame", frames_},
                         {"readAt", readAtMicros_},
                         {"fps", current.running ? fps_ : 0},
                         {"cpuPerFrame", cpuPerFrame_},
                         {"timePerDiv", timePerDivision},
-                        {"sampleRate", rate * 1e6},
+                        {"sampleRate", rate},
                         {"channels", channels},
                         {"autosets", autosets_},
                         {"settings", settingsToJson(current)}};
     r["triggered"] = rollFrame ? nlohmann::json() : nlohmann::json(triggered_);
+    if (rollFrame) r["rollFilled"] = roll_.filled();
     return r.dump();
 }
 
 void Acquisition::publish(const Settings &s, bool rollFrame) {
     if (rollFrame) {
         uint16_t display[2][SDK_DISPLAY_LENGTH];
-        for (int c = 0; c < 2; ++c) // the newest 500 codes as a trace
-            std::copy(rollRecord_[c] + 1, rollRecord_[c] + SDK_ROLL_LENGTH, display[c]);
-        draw(s, display, rollRecord_[0], rollRecord_[1]);
+        uint16_t xy[2][SDK_ROLL_LENGTH];
+        for (int c = 0; c < 2; ++c) { // the newest 500 codes as a trace
+            std::copy(roll_.record(c) + 1, roll_.record(c) + SDK_ROLL_LENGTH, display[c]);
+            std::copy(roll_.record(c), roll_.record(c) + SDK_ROLL_LENGTH, xy[c]);
+        }
+        draw(s, display, xy[0], xy[1]);
     } else {
         draw(s, display_, xy_[0], xy_[1]);
     }
@@ -276,7 +304,8 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
         frame->voltage[c] = s.channel[c].voltage;
         frame->position[c] = s.channel[c].position;
         if (rollFrame)
-            frame->records[c].assign(rollRecord_[c], rollRecord_[c] + SDK_ROLL_LENGTH);
+            frame->records[c].assign(roll_.record(c) + SDK_ROLL_LENGTH - roll_.filled(),
+                                     roll_.record(c) + SDK_ROLL_LENGTH);
         else
             frame->records[c].assign(expanded_[c].begin() + span_.first,
                                      expanded_[c].begin() + span_.end);
@@ -284,7 +313,7 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
     frame->firstEntry = rollFrame ? 0 : span_.first;
     frame->acq = acq_;
     frame->softTriggerIndex = softTriggerIndex_;
-    frame->rollPace = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision : 0;
+    frame->rollPace = rollFrame ? roll_.interval() : 0;
     hub_.publish(std::move(frame));
     lastFrame_ = Clock::now();
     ++windowFrames_;
@@ -366,9 +395,13 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             continue;
         }
         if (s.roll) {
-            roll(s);
+            const double untilStep = roll(s);
             if (Clock::now() - lastFrame_ >= frameGap) publish(s, true);
-            if (!options_.instant) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const auto untilFrame = lastFrame_ + frameGap - Clock::now();
+            const double pause =
+                std::min(untilStep, std::chrono::duration<double>(untilFrame).count());
+            if (pause > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, 0.02)));
             continue;
         }
         const Clock::time_point pollStart = Clock::now();

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "SDKVESKDLL.h"
+#include "roll.h"
 #include "sample_span.h"
 #include "screen.h"
 #include "shared_state.h"
 #include "simulator_link.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -42,12 +45,14 @@ class Acquisition {
     void applyGenerators(const Settings &s);
     AutosetOutcome autoset(const Settings &s);
     bool poll(const Settings &s);
-    void roll(const Settings &s);
+    double roll(const Settings &s);
+    double rollClock();
     void process(const Settings &s);
     void draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH], uint16_t *xy0,
               uint16_t *xy1);
     void publish(const Settings &s, bool rollFrame);
     void publishHeld();
+    nlohmann::json channelReadouts(const Settings &s, int c, bool rollFrame) const;
     std::string readouts(const Settings &s, const Settings &current, bool rollFrame);
     void pace();
 
@@ -63,8 +68,8 @@ class Acquisition {
     std::vector<uint16_t> raw_[2], last_[2], expanded_[2];
     uint16_t display_[2][SDK_DISPLAY_LENGTH] = {};
     uint16_t xy_[2][SDK_ROLL_LENGTH] = {};
-    uint16_t rollRecord_[2][SDK_ROLL_LENGTH] = {};
-    RollTiming rollTiming_{};
+    Roll roll_;
+    double rollClock_ = 0; // instant mode's virtual clock
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
     bool haveRecord_ = false;

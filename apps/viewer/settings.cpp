@@ -241,6 +241,9 @@ void takeCommand(const json &v, bool simulated, Command &c) {
     if (v.empty()) reject("command", "is empty");
     if (s.softTrigger && !softTriggerPossible(s))
         reject("softTrigger", "needs a 32K record at time base 11 or above, or time base 0..4");
+    if (s.roll && !rollPossible(s))
+        reject("roll",
+               "needs time base " + std::to_string(kFirstRollTimeBase) + " (10 ms/div) or slower");
 }
 
 } // namespace
@@ -248,6 +251,8 @@ void takeCommand(const json &v, bool simulated, Command &c) {
 bool softTriggerPossible(const Settings &s) {
     return s.timeBase <= 4 || (s.timeBase >= 11 && s.recordLength != 10);
 }
+
+bool rollPossible(const Settings &s) { return s.timeBase >= kFirstRollTimeBase; }
 
 bool parseCommand(std::string_view body, const Settings &current, bool simulated, Command &out,
                   std::string &error) {
@@ -278,6 +283,7 @@ Settings withAutoset(const Settings &current, const AutosetOutcome &outcome, uin
     }
     if (fields & kTimeBaseField) s.timeBase = sduAutosetTimeBase(&outcome.result, s.triggerSource);
     if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+    if (s.roll && !rollPossible(s)) s.roll = false;
     return s;
 }
 

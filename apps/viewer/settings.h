@@ -82,7 +82,7 @@ struct AutosetOutcome {
 // `current` with autoset's choice in the fields of `fields` (AutosetField
 // bits; the others keep their values): the voltage ranges, the positions and
 // the time base for the trigger source `current` has. The software trigger
-// goes off where the time base that results cannot have it.
+// and roll mode go off where the time base that results cannot have them.
 Settings withAutoset(const Settings &current, const AutosetOutcome &outcome, uint32_t fields);
 
 // Applies the JSON command `body` to `current`. On success fills `out` and
@@ -101,5 +101,12 @@ Settings defaultSettings();
 // Soft trigger alignment needs a 32K record at the slow time bases or one of
 // time bases 0..4, whose expanded record is 32K long.
 bool softTriggerPossible(const Settings &s);
+
+// Roll mode from time base 19 (10 ms/div, 5000 steps a second) to 24
+// (400 ms/div, 125 a second). At faster time bases a step, a read of a whole
+// record for one sample, takes longer than the pace (40 us at time base 17),
+// and below time base 11 the records are interpolated, not sampled.
+constexpr uint16_t kFirstRollTimeBase = 19;
+bool rollPossible(const Settings &s);
 
 } // namespace viewer

@@ -27,7 +27,7 @@ struct Frame {
     uint16_t position[2] = {128, 128};
     AcquisitionSettings acq{}; // as the records were expanded
     int softTriggerIndex = -1; // aligned in software: the trigger's entry; -1 otherwise
-    double rollPace = 0;       // roll mode: seconds per roll step; 0 otherwise
+    double rollPace = 0;       // roll mode: seconds between roll steps; 0 otherwise
 };
 
 class SettingsStore {

@@ -14,6 +14,7 @@ const context = canvas.getContext('2d');
 let image = null;
 let settings = null;
 let socket = null;
+let rollFirstTimeBase = 0; // roll mode from this time base on (from /api/state)
 
 // Exposed for the browser tests.
 window.viewer = { frames: 0, readouts: null, settings: null, simulated: false };
@@ -73,6 +74,8 @@ function showReadouts(r) {
     const n = i + 1;
     $('ro-vdiv' + n).textContent = withPrefix(c.vdiv, 'V');
     $('ro-freq' + n).textContent = c.frequency > 0 ? withPrefix(c.frequency, 'Hz') : '-';
+    $('ro-freq' + n).classList.toggle('aliased', c.aliased === true);
+    $('ro-freq' + n).title = c.aliased ? 'above half the roll rate: the trace is an alias' : '';
     $('ro-vpp' + n).textContent = (c.clipped ? '>' : '') + withPrefix(c.vpp, 'V');
     $('ro-mean' + n).textContent = withPrefix(c.mean, 'V');
   });
@@ -89,6 +92,8 @@ function showSettings(s) {
   settings = s;
   window.viewer.settings = s;
   setControl($('timebase'), s.timebase);
+  $('roll').disabled = !s.roll && s.timebase < rollFirstTimeBase;
+  for (const option of $('timebase').options) option.disabled = s.roll && Number(option.value) < rollFirstTimeBase;
   for (const id of ['sweep', 'record', 'interpolation', 'softTrigger', 'alternate', 'xy', 'roll'])
     setControl($(id), s[id]);
   setControl($('trigger-source'), s.trigger.source);
@@ -134,6 +139,7 @@ function connect() {
     const r = decodeFrame(event.data);
     window.viewer.frames += 1;
     window.viewer.readouts = r;
+    if (window.viewer.onFrame) window.viewer.onFrame(r); // the tests' look at every frame
     showReadouts(r);
     showSettings(r.settings);
   };
@@ -224,6 +230,7 @@ async function start() {
   wire();
   const state = await (await fetch('/api/state')).json();
   window.viewer.simulated = state.simulated;
+  rollFirstTimeBase = state.rollFirstTimeBase;
   $('generators').hidden = !state.simulated;
   showSettings(state.settings);
   connect();

@@ -58,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                  return s.sweep == 2 && s.recordLength == 32 && s.interpolation == 2;
              }},
         Good{R"({"interpolation":"step"})", [](const Settings &s) { return s.interpolation == 0; }},
-        Good{R"({"xy":true,"roll":true,"alternate":true})",
+        Good{R"({"xy":true,"roll":true,"alternate":true,"timebase":19})",
              [](const Settings &s) { return s.xy && s.roll && s.alternate; }},
+        Good{R"({"roll":true,"timebase":24})", [](const Settings &s) { return s.roll; }},
         // Software alignment needs a 32K record at the slow time bases.
         Good{R"({"softTrigger":true,"record":"32k","timebase":11})",
              [](const Settings &s) { return s.softTrigger; }},
@@ -123,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{R"({"interpolation":"cubic"})", "interpolation"},
         Bad{R"({"softTrigger":true,"timebase":8})", "softTrigger: needs a 32K record"},
         Bad{R"({"softTrigger":true,"timebase":12})", "softTrigger"},
+        // Roll only where a step keeps the pace and the records are sampled.
+        Bad{R"({"roll":true,"timebase":0})", "roll: needs time base 19"},
+        Bad{R"({"roll":true,"timebase":10})", "roll: needs time base 19"},
+        Bad{R"({"roll":true,"timebase":18})", "roll: needs time base 19"},
         Bad{R"({"generator":{"ch1":{"frequency":-1}}})", "generator.ch1.frequency: -1 is outside"},
         Bad{R"({"generator":{"ch1":{"amplitude":1e300}}})", "generator.ch1.amplitude"},
         Bad{R"({"generator":{"ch1":{"wave":"pulse"}}})", "generator.ch1.wave"},

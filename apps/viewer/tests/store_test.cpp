@@ -85,15 +85,19 @@ TEST(Store, AutosetChangesWhatCameBeforeIt) {
     EXPECT_EQ(s.channel[0].position, 160);
 }
 
-TEST(Store, AutosetTurnsOffASoftwareTriggerItsTimeBaseCannotHave) {
-    SettingsStore store(defaultSettings(), true);
-    send(store, R"({"timebase":13,"record":"32k","softTrigger":true})");
-    send(store, R"({"action":"autoset"})");
-    AutosetOutcome fast = chosen();
-    fast.result.Ch1TimeBase = 7; // time base 8: no software trigger there
-    store.finishAutoset(takeAutoset(store), fast);
-    EXPECT_EQ(store.settings().timeBase, 8);
-    EXPECT_FALSE(store.settings().softTrigger);
+TEST(Store, AutosetTurnsOffModesItsTimeBaseCannotHave) {
+    for (const char *mode : {R"({"timebase":13,"record":"32k","softTrigger":true})",
+                             R"({"timebase":20,"roll":true})"}) {
+        SettingsStore store(defaultSettings(), true);
+        send(store, mode);
+        send(store, R"({"action":"autoset"})");
+        AutosetOutcome fast = chosen();
+        fast.result.Ch1TimeBase = 7; // time base 8: neither mode there
+        store.finishAutoset(takeAutoset(store), fast);
+        EXPECT_EQ(store.settings().timeBase, 8) << mode;
+        EXPECT_FALSE(store.settings().softTrigger) << mode;
+        EXPECT_FALSE(store.settings().roll) << mode;
+    }
 }
 
 // A burst of commands with autosets among them, each autoset done some

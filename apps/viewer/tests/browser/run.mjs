@@ -7,6 +7,8 @@ import { recordsHoldSamples } from './csv.mjs';
 import { endToEnd } from './e2e.mjs';
 import { heldRecord } from './held.mjs';
 import { load } from './load.mjs';
+import { realTimeRoll } from './realtime.mjs';
+import { rollMode } from './roll.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
@@ -32,6 +34,11 @@ const steps = {
   async csv(browser, viewer) {
     return `records.csv holds samples only: ${(await recordsHoldSamples(browser, viewer, { slow })).join(', ')}`;
   },
+  async roll(browser, viewer) {
+    const r = await rollMode(browser, viewer, { slow });
+    return `roll: from time base 19 only, ${r.rate} S/s at 10 ms/div, ${r.partial} part-filled frames measured ` +
+      'over their samples, 7.3 kHz flagged as aliased';
+  },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
   },
@@ -44,23 +51,45 @@ const steps = {
       `stream ${maxStreams + 1} refused with 503`;
   },
 };
-const chosen = values.only ? values.only.split(',') : Object.keys(steps);
-for (const step of chosen) check(steps[step], `no step ${step} (${Object.keys(steps).join(', ')})`);
+// On a second scope-view whose captures take their real time.
+const realTimeSteps = {
+  async realtime(browser, viewer) {
+    return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
+  },
+};
+const all = { ...steps, ...realTimeSteps };
+const chosen = values.only ? values.only.split(',') : Object.keys(all);
+for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
 
-const viewer = await startViewer({ program: values.program, wine: values.wine,
-  args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)] });
-const browser = await launchBrowser();
-let ok = false;
-try {
-  for (const step of chosen) {
+async function runSteps(browser, viewer, names) {
+  for (const step of names) {
     const t0 = Date.now();
-    const said = await steps[step](browser, viewer);
+    const said = await all[step](browser, viewer);
     console.log(`${name}: ${said} [${((Date.now() - t0) / 1000).toFixed(1)} s]`);
   }
-  ok = true;
+}
+
+async function withViewer(args, body) {
+  const viewer = await startViewer({ program: values.program, wine: values.wine, args });
+  let ok = false;
+  try {
+    await body(viewer);
+    ok = true;
+  } finally {
+    const e = await viewer.stop();
+    if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
+  }
+}
+
+const browser = await launchBrowser();
+try {
+  const instant = chosen.filter((s) => steps[s]);
+  if (instant.length)
+    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams)],
+      (viewer) => runSteps(browser, viewer, instant));
+  const realTime = chosen.filter((s) => realTimeSteps[s]);
+  if (realTime.length) await withViewer(['--seed', '1'], (viewer) => runSteps(browser, viewer, realTime));
+  console.log(`${name}: stopped cleanly`);
 } finally {
   await browser.close();
-  const e = await viewer.stop();
-  if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
-  if (ok) console.log(`${name}: stopped cleanly`);
 }
