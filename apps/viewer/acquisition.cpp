@@ -3,6 +3,7 @@
 #include "SDKVESKDLL_units.h"
 #include "cpu_time.h"
 #include "frame_codec.h"
+#include "measure.h"
 #include "sample_span.h"
 
 #include <nlohmann/json.hpp>
@@ -233,23 +234,22 @@ nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollF
     bool aliased = false;
     if (rollFrame) {
         const uint32_t filled = roll_.filled();
-        sduMeasure(roll_.record(c) + SDK_ROLL_LENGTH - filled, filled, roll_.interval(),
-                   channel.voltage, channel.position, &m);
+        m = measureRecord(roll_.record(c) + SDK_ROLL_LENGTH - filled, filled, roll_.interval(),
+                          channel.voltage, channel.position);
         // The frequency from the read each step takes, at the instrument's own
         // rate and evenly spaced: the roll's samples are as late as the steps
         // (a frame drawn between two delays the next). Above half the roll's
         // rate the roll's trace is an alias of it.
-        SduMeasures full{};
-        sduMeasure(raw_[c].data() + 1, sduRecordEntries(&acq_, SDU_RAW_RECORD) - 1,
-                   sduSampleInterval(&acq_, SDU_RAW_RECORD), channel.voltage, channel.position,
-                   &full);
+        const SduMeasures full = measureRecord(
+            raw_[c].data() + 1, sduRecordEntries(&acq_, SDU_RAW_RECORD) - 1,
+            sduSampleInterval(&acq_, SDU_RAW_RECORD), channel.voltage, channel.position);
         if (full.Frequency > 0) m.Frequency = full.Frequency;
         aliased = m.Frequency > 0.5 / roll_.interval();
     } else if (haveRecord_) {
         const SampleSpan shown = within(span_, windowFirst_, windowCount_);
-        sduMeasure(expanded_[c].data() + windowFirst_ + shown.first, shown.count(),
-                   sduSampleInterval(&acq_, SDU_EXPANDED_RECORD), channel.voltage, channel.position,
-                   &m);
+        m = measureRecord(expanded_[c].data() + windowFirst_ + shown.first, shown.count(),
+                          sduSampleInterval(&acq_, SDU_EXPANDED_RECORD), channel.voltage,
+                          channel.position);
     }
     return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
             {"frequency", m.Frequency},

@@ -139,7 +139,6 @@ function connect() {
     const r = decodeFrame(event.data);
     window.viewer.frames += 1;
     window.viewer.readouts = r;
-    if (window.viewer.onFrame) window.viewer.onFrame(r); // the tests' look at every frame
     showReadouts(r);
     showSettings(r.settings);
   };

@@ -4,7 +4,7 @@
 // aliased, the CSV of the filled entries at the roll's spacing. Channel 1 is
 // the simulator's 3 Vpp sine.
 import { fetchRecords, period } from './records.mjs';
-import { check, waitFor } from './viewer.mjs';
+import { check, keepFrames, waitFor } from './viewer.mjs';
 
 const near = (value, expected, tolerance) => Math.abs(value - expected) <= Math.abs(expected) * tolerance;
 const sent = (page, command) => page.evaluate((c) => window.viewer.send(c), command);
@@ -13,15 +13,16 @@ const readouts = (page) => page.evaluate(() => window.viewer.readouts);
 
 // Readouts of the frames while a new roll fills, up to the first full one.
 async function filling(page, command, ms) {
-  await page.evaluate(() => {
-    window.rollFrames = [];
-    window.viewer.onFrame = (r) => { if (r.rollFilled !== undefined) window.rollFrames.push(r); };
-  });
-  await send(page, command);
-  const frames = await waitFor(() => page.evaluate(() =>
-    window.rollFrames.some((r) => r.rollFilled === 501) && window.rollFrames), ms, 'a full roll');
-  await page.evaluate(() => { window.viewer.onFrame = null; });
-  return frames;
+  const kept = await keepFrames(page);
+  try {
+    await send(page, command);
+    return await waitFor(async () => {
+      const frames = (await kept.taken()).filter((r) => r.rollFilled !== undefined);
+      return frames.some((r) => r.rollFilled === 501) && frames;
+    }, ms, 'a full roll');
+  } finally {
+    await kept.stop();
+  }
 }
 
 export async function rollMode(browser, viewer, { slow = 1 } = {}) {

@@ -8,6 +8,7 @@ import { endToEnd } from './e2e.mjs';
 import { heldRecord } from './held.mjs';
 import { load } from './load.mjs';
 import { realTimeRoll } from './realtime.mjs';
+import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
@@ -38,6 +39,9 @@ const steps = {
     const r = await rollMode(browser, viewer, { slow });
     return `roll: from time base 19 only, ${r.rate} S/s at 10 ms/div, ${r.partial} part-filled frames measured ` +
       'over their samples, 7.3 kHz flagged as aliased';
+  },
+  async readouts(browser, viewer) {
+    return await steadyReadouts(browser, viewer, { slow });
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
