@@ -227,10 +227,17 @@ void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPL
 }
 
 // What the screen shows of a channel: the samples of the screen window, or
-// the filled entries of the roll record.
+// the filled entries of the roll record; nothing of a channel switched off.
 nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollFrame) const {
     SduMeasures m{};
     const Channel &channel = s.channel[c];
+    if (!channel.enabled)
+        return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+                {"frequency", nullptr},
+                {"aliased", false},
+                {"vpp", nullptr},
+                {"mean", nullptr},
+                {"clipped", false}};
     bool aliased = false;
     if (rollFrame) {
         const uint32_t filled = roll_.filled();
