@@ -211,18 +211,28 @@ function wire() {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }, 'image/png');
 
+  // Space is run/stop and `a` autoset wherever the focus is but in a field
+  // that takes text; a button, box or list under the focus does not act on
+  // them (a box or button acts on space when the key comes up).
   document.addEventListener('keydown', (e) => {
-    const t = e.target.tagName;
-    if (t === 'BUTTON' && e.key === ' ') e.preventDefault(); // space is run/stop, not a click
-    else if (t === 'INPUT' || t === 'SELECT' || t === 'TEXTAREA' || e.ctrlKey || e.metaKey || e.altKey)
-      return;
+    if (takesText(e.target) || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (e.key === ' ') {
       e.preventDefault();
       send({ action: settings && settings.running ? 'stop' : 'run' });
     } else if (e.key === 'a') {
+      e.preventDefault();
       send({ action: 'autoset' });
     }
   });
+  document.addEventListener('keyup', (e) => {
+    if (e.key === ' ' && !takesText(e.target)) e.preventDefault();
+  });
+}
+
+function takesText(element) {
+  if (element.tagName === 'TEXTAREA' || element.isContentEditable) return true;
+  return element.tagName === 'INPUT' &&
+    !['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color'].includes(element.type);
 }
 
 async function start() {

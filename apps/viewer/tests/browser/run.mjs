@@ -6,6 +6,7 @@ import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
 import { endToEnd } from './e2e.mjs';
 import { heldRecord } from './held.mjs';
+import { keys } from './keys.mjs';
 import { load } from './load.mjs';
 import { realTimeRoll } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
@@ -42,6 +43,9 @@ const steps = {
   },
   async readouts(browser, viewer) {
     return await steadyReadouts(browser, viewer, { slow });
+  },
+  async keys(browser, viewer) {
+    return await keys(browser, viewer, { slow });
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
