@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"page", http::verb::get, "/", kHost, nullptr, "", http::status::ok},
         RequestCase{"script", http::verb::get, "/viewer.js?v=1", kHost, nullptr, "",
                     http::status::ok},
+        RequestCase{"icon", http::verb::get, "/favicon.svg", kHost, nullptr, "", http::status::ok},
         RequestCase{"state", http::verb::get, "/api/state", kHost, nullptr, "", http::status::ok},
         RequestCase{"command", http::verb::post, "/api/command", kHost, kOrigin,
                     R"({"timebase":3})", http::status::ok},
