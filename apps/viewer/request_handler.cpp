@@ -17,8 +17,17 @@ constexpr std::string_view kRecordsPath = "/api/records.csv";
 
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
-Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
+// Every answer: no page of another site may frame the viewer's controls or
+// take a reply for a type other than the one it is sent as.
+Response answer(const Request &request, http::status status) {
     Response r{status, request.version()};
+    r.set("X-Frame-Options", "DENY");
+    r.set("X-Content-Type-Options", "nosniff");
+    return r;
+}
+
+Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
+    Response r = answer(request, status);
     r.set(http::field::content_type, "application/json");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
@@ -117,12 +126,12 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
     const Asset *asset = findAsset(path);
     if (!asset) return {errorResponse(request, http::status::not_found, "no such page")};
     if (!get) return {methodNotAllowed(request, "GET")};
-    Response r{http::status::ok, request.version()};
+    Response r = answer(request, http::status::ok);
     r.set(http::field::content_type,
           boost::beast::string_view(asset->contentType.data(), asset->contentType.size()));
     r.set(http::field::cache_control, "no-cache");
-    r.set("Content-Security-Policy",
-          "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:");
+    r.set("Content-Security-Policy", "default-src 'self'; connect-src 'self'; "
+                                     "img-src 'self' blob: data:; frame-ancestors 'none'");
     r.keep_alive(request.keep_alive());
     r.body().assign(asset->body.data(), asset->body.size());
     r.prepare_payload();
@@ -149,7 +158,7 @@ Response RequestHandler::command(const Request &request) const {
 Response RequestHandler::records(const Request &request) const {
     const auto frame = hub_.latest();
     if (!frame) return errorResponse(request, http::status::service_unavailable, "no record yet");
-    Response r{http::status::ok, request.version()};
+    Response r = answer(request, http::status::ok);
     r.set(http::field::content_type, "text/csv");
     r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
     r.set(http::field::cache_control, "no-store");

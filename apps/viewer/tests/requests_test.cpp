@@ -127,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"unknown", http::verb::get, "/etc/passwd", kHost, nullptr, "",
                     http::status::not_found}));
 
+TEST(Replies, CannotBeFramedOrSniffed) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    for (const char *target : {"/", "/viewer.js", "/api/state", "/no-such-page"}) {
+        Request request{http::verb::get, target, 11};
+        request.set(http::field::host, kHost);
+        const Response r = handler.handle(request, 0).response;
+        EXPECT_EQ(r["X-Frame-Options"], "DENY") << target;
+        EXPECT_EQ(r["X-Content-Type-Options"], "nosniff") << target;
+    }
+    Request page{http::verb::get, "/", 11};
+    page.set(http::field::host, kHost);
+    EXPECT_NE(std::string(handler.handle(page, 0).response["Content-Security-Policy"])
+                  .find("frame-ancestors 'none'"),
+              std::string::npos);
+}
+
 Request upgradeRequest(const char *origin) {
     Request r{http::verb::get, "/api/stream", 11};
     r.set(http::field::host, kHost);

@@ -5,6 +5,7 @@ import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
 import { endToEnd } from './e2e.mjs';
+import { framing } from './framing.mjs';
 import { heldRecord } from './held.mjs';
 import { keys } from './keys.mjs';
 import { load } from './load.mjs';
@@ -46,6 +47,9 @@ const steps = {
   },
   async keys(browser, viewer) {
     return await keys(browser, viewer, { slow });
+  },
+  async framing(browser, viewer) {
+    return await framing(browser, viewer, { slow });
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
