@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 namespace viewer {
 namespace {
 
@@ -52,6 +55,20 @@ bool splitHost(std::string_view text, std::string_view &host, std::string_view &
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     return !host.empty();
+}
+
+// application/json, in any case, with or without parameters. A page of
+// another site can send text/plain and form bodies without asking first; a
+// JSON body it cannot.
+bool isJson(std::string_view type) {
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    constexpr std::string_view kJson = "application/json";
+    return type.size() == kJson.size() &&
+           std::equal(type.begin(), type.end(), kJson.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 bool isAddressLiteral(std::string_view host) {
@@ -119,6 +136,9 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
         if (request.method() != http::verb::post) return {methodNotAllowed(request, "POST")};
         if (foreignOrigin)
             return {errorResponse(request, http::status::forbidden, "foreign Origin")};
+        if (!isJson(view(request[http::field::content_type])))
+            return {errorResponse(request, http::status::unsupported_media_type,
+                                  "a command is sent as application/json")};
         return {command(request)};
     }
     if (path == kStatePath) return {get ? state(request) : methodNotAllowed(request, "GET")};

@@ -49,6 +49,7 @@ struct RequestCase {
     const char *origin; // nullptr: none
     const char *body;
     http::status status;
+    const char *contentType = "application/json"; // of a request with a body; nullptr: none
 };
 
 void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
@@ -67,6 +68,7 @@ TEST_P(Requests, GetTheirStatus) {
     Request request{c.method, c.target, 11};
     if (*c.host) request.set(http::field::host, c.host);
     if (c.origin) request.set(http::field::origin, c.origin);
+    if (*c.body && c.contentType) request.set(http::field::content_type, c.contentType);
     request.body() = c.body;
     request.prepare_payload();
     const uint64_t version = store_.version();
@@ -99,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"timebase":3})", http::status::forbidden},
         RequestCase{"command without Origin", http::verb::post, "/api/command", kHost, nullptr,
                     R"({"timebase":3})", http::status::ok},
+        // The types a page of another site may send without asking first are refused.
+        RequestCase{"command as text", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type, "text/plain"},
+        RequestCase{"command as a form", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type,
+                    "application/x-www-form-urlencoded"},
+        RequestCase{"command as form data", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type,
+                    "multipart/form-data; boundary=x"},
+        RequestCase{"command of no type", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type, nullptr},
+        RequestCase{"command as JSON with a charset", http::verb::post, "/api/command", kHost,
+                    kOrigin, R"({"timebase":3})", http::status::ok,
+                    "Application/JSON; charset=utf-8"},
+        RequestCase{"command as a JSON look-alike", http::verb::post, "/api/command", kHost,
+                    kOrigin, R"({"timebase":3})", http::status::unsupported_media_type,
+                    "application/jsonp"},
         RequestCase{"bad command", http::verb::post, "/api/command", kHost, kOrigin,
                     R"({"timebase":30})", http::status::bad_request},
         RequestCase{"foreign Origin", http::verb::post, "/api/command", kHost,
