@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace viewer {
 namespace {
@@ -254,11 +256,32 @@ bool softTriggerPossible(const Settings &s) {
 
 bool rollPossible(const Settings &s) { return s.timeBase >= kFirstRollTimeBase; }
 
+// Parses JSON that names each member of an object once: a repeated key
+// would otherwise stand for whichever of its values the parser keeps. Empty
+// `duplicate` when there is none.
+json parseOnce(std::string_view body, std::string &duplicate) {
+    std::vector<std::set<std::string>> objects; // the keys of each object open now
+    const json::parser_callback_t once = [&](int, json::parse_event_t event, json &parsed) {
+        if (event == json::parse_event_t::object_start) objects.emplace_back();
+        if (event == json::parse_event_t::object_end) objects.pop_back();
+        if (event == json::parse_event_t::key && !objects.back().insert(parsed).second &&
+            duplicate.empty())
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    return json::parse(body.begin(), body.end(), once, false);
+}
+
 bool parseCommand(std::string_view body, const Settings &current, bool simulated, Command &out,
                   std::string &error) {
-    const json v = json::parse(body.begin(), body.end(), nullptr, false);
+    std::string duplicate;
+    const json v = parseOnce(body, duplicate);
     if (v.is_discarded()) {
         error = "the body is not JSON";
+        return false;
+    }
+    if (!duplicate.empty()) {
+        error = "\"" + duplicate + "\" is given twice";
         return false;
     }
     Command c;

@@ -133,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{R"({"generator":{"ch1":{"wave":"pulse"}}})", "generator.ch1.wave"},
         Bad{R"({"generator":{"ch3":{}}})", "generator.ch3: unknown field"},
         Bad{R"({"action":"reboot"})", "action: \"reboot\" is not one of"},
+        // A key given twice stands for no one value.
+        Bad{R"({"timebase":3,"timebase":20})", "\"timebase\" is given twice"},
+        Bad{R"({"ch1":{"vdiv":1,"vdiv":2}})", "\"vdiv\" is given twice"},
+        Bad{R"({"ch1":{"vdiv":1},"ch1":{"position":1}})", "\"ch1\" is given twice"},
         // The whole command is refused when one field is bad.
         Bad{R"({"timebase":3,"ch1":{"vdiv":7}})", "ch1.vdiv"}));
 

@@ -57,6 +57,7 @@ export async function badInput(viewer) {
     ['unknown field', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":3,"colour":1}' }],
     ['wrong type', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":"fast"}' }],
     ['out of range', 400, 'POST', '/api/command', { headers: json, body: '{"trigger":{"position":101}}' }],
+    ['key given twice', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":3,"timebase":20}' }],
     ['command as text', 415, 'POST', '/api/command', { headers: { 'Content-Type': 'text/plain' }, body: '{"timebase":3}' }],
     ['command as a form', 415, 'POST', '/api/command',
       { headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: '{"timebase":3}' }],
