@@ -104,6 +104,12 @@ RequestHandler::RequestHandler(const HostPolicy &policy, SettingsStore &store, F
     : policy_(policy), store_(store), hub_(hub), maxStreams_(maxStreams) {}
 
 Reply RequestHandler::handle(const Request &request, size_t streams) const {
+    // The fields the checks below read: given twice, the check and another
+    // server on the way could each read a different one.
+    for (const char *name : {"Host", "Origin", "Content-Type", "Sec-Fetch-Site"})
+        if (request.count(name) > 1)
+            return {errorResponse(request, http::status::bad_request,
+                                  std::string(name) + " is given twice")};
     const auto host = request.find(http::field::host);
     if (host == request.end() || !policy_.allowsHost(view(host->value())))
         return {errorResponse(request, http::status::forbidden, "foreign or missing Host")};

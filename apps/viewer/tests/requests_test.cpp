@@ -165,6 +165,37 @@ TEST(Replies, CannotBeFramedOrSniffed) {
               std::string::npos);
 }
 
+// A check reads one of a field given twice; the server behind it or the
+// next one on the way may read the other.
+TEST(Requests, FieldsTheChecksReadAreGivenOnce) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    struct Twice {
+        http::field field;
+        const char *first, *second;
+    };
+    for (const Twice &t : {Twice{http::field::host, kHost, "evil.example:8080"},
+                           Twice{http::field::host, kHost, kHost},
+                           Twice{http::field::origin, kOrigin, "http://evil.example"},
+                           Twice{http::field::content_type, "application/json", "text/plain"}}) {
+        Request request{http::verb::post, "/api/command", 11};
+        if (t.field != http::field::host) request.set(http::field::host, kHost);
+        request.insert(t.field, t.first);
+        request.insert(t.field, t.second);
+        if (t.field != http::field::content_type)
+            request.set(http::field::content_type, "application/json");
+        request.body() = R"({"timebase":3})";
+        request.prepare_payload();
+        const uint64_t version = store.version();
+        const Reply reply = handler.handle(request, 0);
+        EXPECT_EQ(reply.response.result(), http::status::bad_request)
+            << http::to_string(t.field) << ": " << reply.response.body();
+        EXPECT_EQ(store.version(), version);
+    }
+}
+
 Request upgradeRequest(const char *origin) {
     Request r{http::verb::get, "/api/stream", 11};
     r.set(http::field::host, kHost);
