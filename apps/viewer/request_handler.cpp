@@ -71,6 +71,16 @@ bool isJson(std::string_view type) {
            });
 }
 
+// What a browser says of where a request comes from. A page of another site
+// (another port of this host included) may ask for the state and the records
+// without being let read them, over and over, and their cost falls on the
+// viewer: those requests are refused. Requests without the field come from
+// no browser, "none" from the user's own address bar or bookmark.
+bool fromAnotherSite(const Request &request) {
+    const auto site = request.find("Sec-Fetch-Site");
+    return site != request.end() && site->value() != "same-origin" && site->value() != "none";
+}
+
 bool isAddressLiteral(std::string_view host) {
     boost::system::error_code ec;
     boost::asio::ip::make_address(std::string(host), ec);
@@ -147,8 +157,13 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
                                   "a command is sent as application/json")};
         return {command(request)};
     }
-    if (path == kStatePath) return {get ? state(request) : methodNotAllowed(request, "GET")};
-    if (path == kRecordsPath) return {get ? records(request) : methodNotAllowed(request, "GET")};
+    if (path == kStatePath || path == kRecordsPath) {
+        if (!get) return {methodNotAllowed(request, "GET")};
+        if (fromAnotherSite(request))
+            return {errorResponse(request, http::status::forbidden,
+                                  "requests from another site are refused")};
+        return {path == kStatePath ? state(request) : records(request)};
+    }
     const Asset *asset = findAsset(path);
     if (!asset) return {errorResponse(request, http::status::not_found, "no such page")};
     if (!get) return {methodNotAllowed(request, "GET")};

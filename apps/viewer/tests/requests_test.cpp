@@ -50,6 +50,7 @@ struct RequestCase {
     const char *body;
     http::status status;
     const char *contentType = "application/json"; // of a request with a body; nullptr: none
+    const char *fetchSite = nullptr;              // Sec-Fetch-Site; nullptr: none
 };
 
 void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
@@ -69,6 +70,7 @@ TEST_P(Requests, GetTheirStatus) {
     if (*c.host) request.set(http::field::host, c.host);
     if (c.origin) request.set(http::field::origin, c.origin);
     if (*c.body && c.contentType) request.set(http::field::content_type, c.contentType);
+    if (c.fetchSite) request.set("Sec-Fetch-Site", c.fetchSite);
     request.body() = c.body;
     request.prepare_payload();
     const uint64_t version = store_.version();
@@ -127,6 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                     http::status::forbidden},
         RequestCase{"records before a frame", http::verb::get, "/api/records.csv", kHost, nullptr,
                     "", http::status::service_unavailable},
+        // What a browser says of where the request comes from.
+        RequestCase{"state for the page", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::ok, nullptr, "same-origin"},
+        RequestCase{"state from the address bar", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::ok, nullptr, "none"},
+        RequestCase{"state for another site", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::forbidden, nullptr, "cross-site"},
+        RequestCase{"records for another port", http::verb::get, "/api/records.csv", kHost, nullptr,
+                    "", http::status::forbidden, nullptr, "same-site"},
         RequestCase{"GET a command", http::verb::get, "/api/command", kHost, nullptr, "",
                     http::status::method_not_allowed},
         RequestCase{"POST a page", http::verb::post, "/", kHost, kOrigin, "{}",

@@ -5,7 +5,7 @@ import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
 import { endToEnd } from './e2e.mjs';
-import { framing } from './framing.mjs';
+import { foreignRequests, framing } from './foreign_pages.mjs';
 import { heldRecord } from './held.mjs';
 import { keys } from './keys.mjs';
 import { load } from './load.mjs';
@@ -48,8 +48,8 @@ const steps = {
   async keys(browser, viewer) {
     return await keys(browser, viewer, { slow });
   },
-  async framing(browser, viewer) {
-    return await framing(browser, viewer, { slow });
+  async foreign(browser, viewer) {
+    return `${await framing(browser, viewer, { slow })}; ${await foreignRequests(browser, viewer)}`;
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
