@@ -304,6 +304,7 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
     }
     auto frame = std::make_shared<Frame>();
     frame->number = ++frames_;
+    frame->recordsFrame = frame->number;
     frame->readouts = readouts(s, store_.settings(), rollFrame);
     frame->message =
         encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());

@@ -162,7 +162,7 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
         if (fromAnotherSite(request))
             return {errorResponse(request, http::status::forbidden,
                                   "requests from another site are refused")};
-        return {path == kStatePath ? state(request) : records(request)};
+        return path == kStatePath ? Reply{state(request)} : records(request);
     }
     const Asset *asset = findAsset(path);
     if (!asset) return {errorResponse(request, http::status::not_found, "no such page")};
@@ -196,17 +196,35 @@ Response RequestHandler::command(const Request &request) const {
                         {{"settings", settingsToJson(store_.settings())}});
 }
 
-Response RequestHandler::records(const Request &request) const {
+// Tens of milliseconds for a 32K record: made off the I/O thread, once per
+// record however many ask.
+Reply RequestHandler::records(const Request &request) const {
     const auto frame = hub_.latest();
-    if (!frame) return errorResponse(request, http::status::service_unavailable, "no record yet");
+    if (!frame) return {errorResponse(request, http::status::service_unavailable, "no record yet")};
     Response r = answer(request, http::status::ok);
     r.set(http::field::content_type, "text/csv");
     r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
-    r.body() = recordsCsv(*frame);
-    r.prepare_payload();
-    return r;
+    Reply reply{r};
+    reply.deferred = [this, r, frame]() mutable {
+        r.body() = *csv(*frame);
+        r.prepare_payload();
+        return r;
+    };
+    return reply;
+}
+
+std::shared_ptr<const std::string> RequestHandler::csv(const Frame &frame) const {
+    {
+        std::lock_guard<std::mutex> lock(csvMutex_);
+        if (csv_ && csvRecords_ == frame.recordsFrame) return csv_;
+    }
+    auto made = std::make_shared<const std::string>(recordsCsv(frame));
+    std::lock_guard<std::mutex> lock(csvMutex_);
+    csvRecords_ = frame.recordsFrame;
+    csv_ = made;
+    return made;
 }
 
 } // namespace viewer

@@ -5,6 +5,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(15);
+constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
 constexpr char kBusyReply[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -50,6 +52,10 @@ struct Server::State {
     std::vector<std::weak_ptr<StreamSession>> streams;
     size_t connections = 0;
     bool stopped = false;
+    // Costly replies (the records as CSV) are made here, one at a time, so
+    // that the I/O thread goes on serving the streams meanwhile.
+    net::thread_pool exports{1};
+    size_t queuedExports = 0;
 };
 
 namespace {
@@ -145,10 +151,25 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
             state_->limits.maxHeaderFields)
             return refuse(http::status::request_header_fields_too_large, "too many header fields");
         Reply reply = state_->handler->handle(request, state_->liveStreams());
+        if (reply.deferred) return defer(request, std::move(reply.deferred));
         if (!reply.upgrade) return write(std::move(reply.response));
         auto session = std::make_shared<StreamSession>(connection_.release(), state_);
         state_->streams.push_back(session);
         session->start(request);
+    }
+
+    void defer(const Request &request, std::function<Response()> job) {
+        if (state_->queuedExports >= kMaxQueuedExports)
+            return write(errorResponse(request, http::status::service_unavailable,
+                                       "busy with other exports: ask again"));
+        ++state_->queuedExports;
+        net::post(state_->exports, [self = shared_from_this(), job = std::move(job)] {
+            Response r = job();
+            net::post(self->state_->io, [self, r = std::move(r)]() mutable {
+                --self->state_->queuedExports;
+                self->write(std::move(r));
+            });
+        });
     }
 
     void refuse(http::status status, const std::string &message) {
@@ -205,7 +226,11 @@ Server::Server(net::io_context &io, const std::string &address, uint16_t port,
     requestedPort_ = port;
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    // No export may end while the state it uses goes.
+    state_->exports.stop();
+    state_->exports.join();
+}
 
 bool Server::start(std::string &error) {
     boost::system::error_code ec;

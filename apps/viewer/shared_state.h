@@ -19,6 +19,7 @@ namespace viewer {
 // One drawn frame and the records it was drawn from.
 struct Frame {
     uint64_t number = 0;
+    uint64_t recordsFrame = 0;        // the number of the frame that took these records
     std::string message;              // the WebSocket message: readouts and raster
     std::string readouts;             // the readouts alone, JSON
     std::vector<uint16_t> records[2]; // the samples of the expanded records (or roll records)

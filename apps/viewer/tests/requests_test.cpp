@@ -157,6 +157,34 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"unknown", http::verb::get, "/etc/passwd", kHost, nullptr, "",
                     http::status::not_found}));
 
+// The records go out as CSV made away from the I/O thread, once per record.
+TEST(Replies, RecordsAreMadeLaterAndOnce) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    auto frame = std::make_shared<Frame>();
+    frame->number = frame->recordsFrame = 7;
+    frame->acq = {0, 2, 15, 50, 10, 0};
+    for (auto &r : frame->records)
+        r.assign(10, 128);
+    hub.publish(frame);
+    Request request{http::verb::get, "/api/records.csv", 11};
+    request.set(http::field::host, kHost);
+    const Reply first = handler.handle(request, 0);
+    ASSERT_TRUE(first.deferred);
+    const Response csv = first.deferred();
+    EXPECT_EQ(csv.result(), http::status::ok);
+    EXPECT_EQ(csv[http::field::content_type], "text/csv");
+    EXPECT_EQ(csv.body(), recordsCsv(*frame));
+    // The same records held in a later frame: the same CSV, not made again.
+    auto held = std::make_shared<Frame>(*frame);
+    held->number = 8;
+    held->records[0].assign(10, 200); // would show if the CSV were made anew
+    hub.publish(held);
+    EXPECT_EQ(handler.handle(request, 0).deferred().body(), csv.body());
+}
+
 TEST(Replies, CannotBeFramedOrSniffed) {
     const HostPolicy policy("127.0.0.1", 8080);
     SettingsStore store(defaultSettings(), true);
