@@ -3,6 +3,8 @@
 #include "SDKVESKDLL_units.h"
 #include "cpu_time.h"
 #include "frame_codec.h"
+#include "measure.h"
+#include "sample_span.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,13 +16,10 @@ namespace viewer {
 namespace {
 
 constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
-constexpr uint16_t kAutoSweep = 0;
-constexpr uint16_t kSingleSweep = 2;
 constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kAutosetStartTimeBase = 13;
 constexpr uint16_t kExternalSource = 2;
 constexpr uint16_t kMargin = 20;
-constexpr double kRollStepsPerDivision = 50;
 constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
@@ -40,7 +39,7 @@ uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
                          const SimulatorLink &simulator)
     : options_(options), store_(store), hub_(hub), simulator_(simulator),
-      screen_(options.width, options.height) {
+      screen_(options.width, options.height), roll_(options.instant) {
     for (int c = 0; c < 2; ++c) {
         raw_[c].assign(SDK_RECORD_32K, 0);
         last_[c].assign(SDK_RECORD_32K, 0);
@@ -65,9 +64,10 @@ bool Acquisition::open(std::string &error) {
 // In the order the library's own procedures use.
 void Acquisition::apply(const Settings &s) {
     const Channel &c1 = s.channel[0], &c2 = s.channel[1];
-    acq_ = {s.triggerSource, 2,
-            s.timeBase,      s.triggerPosition,
-            s.recordLength,  static_cast<uint16_t>(s.alternate ? 1 : 0)};
+    // A roll step reads a whole record for one sample: the shorter one.
+    const uint16_t length = s.roll ? uint16_t(10) : s.recordLength;
+    acq_ = {s.triggerSource,   2,      s.timeBase,
+            s.triggerPosition, length, static_cast<uint16_t>(s.alternate ? 1 : 0)};
     trigger_ = {0, 0, 0, s.sweep, s.slope};
     offsets_ = {c1.position, c2.position, sduTriggerLevel(s.level, c1.voltage, c1.position),
                 sduTriggerLevel(s.level, c2.voltage, c2.position),
@@ -80,7 +80,7 @@ void Acquisition::apply(const Settings &s) {
     sdSetFilt(dev, &trigger_);
     sdCaptureStart(dev);
     sdTriggerEnabled(dev);
-    rollTiming_ = {0, 0, 0, 0};
+    roll_.restartClock();
 }
 
 static bool differs(const Generator &a, const Generator &b) {
@@ -107,21 +107,19 @@ void Acquisition::applyGenerators(const Settings &s) {
     generatorsSent_ = true;
 }
 
-// As the demo applies it: autoset's voltage ranges and positions, the one time
-// base rule, and the viewer's own trigger and record choices put back.
-void Acquisition::autoset(Settings &s) {
+// As the demo applies it: autoset's voltage ranges and positions, and the one
+// time base rule; the viewer's own trigger and record choices stay.
+AutosetOutcome Acquisition::autoset(const Settings &s) {
     AcquisitionSettings acq = {s.triggerSource, 2, kAutosetStartTimeBase, s.triggerPosition,
                                s.recordLength,  0};
     TriggerSettings trigger = {0, 0, 0, s.sweep, s.slope};
     OffsetSettings offsets = {64, 192, 64, 192, 128};
-    AutosetSettings a{0, 0, 0, 0, 0, 0, 0, 1, 1};
-    sdAutoset(options_.device, &acq, &a, &trigger, &offsets, 0);
-    s.channel[0].voltage = a.Ch1Voltage;
-    s.channel[1].voltage = a.Ch2Voltage;
-    s.timeBase = sduAutosetTimeBase(&a, s.triggerSource);
-    s.channel[0].position = offsets.Ch1Position;
-    s.channel[1].position = offsets.Ch2Position;
-    if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+    AutosetOutcome outcome;
+    outcome.result = {0, 0, 0, 0, 0, 0, 0, 1, 1};
+    sdAutoset(options_.device, &acq, &outcome.result, &trigger, &offsets, 0);
+    outcome.position[0] = offsets.Ch1Position;
+    outcome.position[1] = offsets.Ch2Position;
+    return outcome;
 }
 
 // One poll; true when it read a record.
@@ -152,7 +150,7 @@ void Acquisition::process(const Settings &s) {
     for (int c = 0; c < 2; ++c)
         sdChannelDataBuffer(&acq, s.interpolation, expanded_[c].data(), last_[c].data());
     AcquisitionSettings shown = acq_;
-    expandedLength_ = sduRecordEntries(&acq_, SDU_EXPANDED_RECORD);
+    span_ = expandedSamples(acq_, s.interpolation);
     softTriggerIndex_ = -1;
     const uint16_t source = acq_.TriggerSource == 1 ? 1 : 0;
     const uint16_t level = levelWord(offsets_, source);
@@ -167,7 +165,7 @@ void Acquisition::process(const Settings &s) {
         sdSoftFindTriggerPointCopy(percent, index, expanded_[1 - source].data());
         softTriggerIndex_ = windowTrigger;
         shown.RecordLength = 10;
-        expandedLength_ = SDK_RECORD_10K;
+        span_ = within(span_, uint32_t(index - windowTrigger), SDK_RECORD_10K);
     }
     sduScreenWindow(&shown, &windowFirst_, &windowCount_);
     for (int c = 0; c < 2; ++c) {
@@ -178,25 +176,30 @@ void Acquisition::process(const Settings &s) {
     }
 }
 
-void Acquisition::roll(const Settings &s) {
-    const double division = sduSecondsPerDivision(s.timeBase);
-    const double pace = division / kRollStepsPerDivision;
-    if (rollTiming_.DivisionTime != division) {
-        rollTiming_ = {0, division, 0, 0};
-        for (auto &r : rollRecord_)
-            std::fill(std::begin(r), std::end(r), 0);
-    }
+// The instrument's clock: in instant mode a virtual one that the roll moves
+// on by a little more than a pace per call, so that each call takes a step.
+double Acquisition::rollClock() {
+    if (options_.instant) return rollClock_ += roll_.pace() * 1.001;
     static const Clock::time_point start = Clock::now();
-    rollTiming_.CurrentTime =
-        options_.instant
-            ? rollTiming_.CurrentTime + pace * 1.001
-            : std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
-    const double before = rollTiming_.LastStepTime;
-    sdGetScrollData(options_.device, &acq_, &offsets_, &rollTiming_, 0, 0, raw_[0].data(),
-                    raw_[1].data(), rollRecord_[0], rollRecord_[1], 0,
-                    s.channel[0].coupling == kGroundCoupling,
-                    s.channel[1].coupling == kGroundCoupling);
-    if (rollTiming_.LastStepTime != before) readAtMicros_ = wallMicros();
+    return std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
+}
+
+// The steps due now; the seconds of wall clock until the next one.
+double Acquisition::roll(const Settings &s) {
+    Roll::Scale scale;
+    scale.timeBase = s.timeBase;
+    for (int c = 0; c < 2; ++c) {
+        scale.voltage[c] = s.channel[c].voltage;
+        scale.position[c] = s.channel[c].position;
+    }
+    roll_.keep(scale);
+    const bool grounded[2] = {s.channel[0].coupling == kGroundCoupling,
+                              s.channel[1].coupling == kGroundCoupling};
+    if (roll_.step(
+            options_.device, acq_, offsets_, [this] { return rollClock(); }, grounded,
+            raw_[0].data(), raw_[1].data()))
+        readAtMicros_ = wallMicros();
+    return options_.instant ? 0 : roll_.untilNext(rollClock()) / options_.clockFactor;
 }
 
 void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH],
@@ -223,68 +226,124 @@ void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPL
     }
 }
 
-std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
-    double timePerDivision = 0;
-    const double rate = sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
-                                          s.triggerSource, s.timeBase, 0, &timePerDivision);
-    nlohmann::json channels = nlohmann::json::array();
-    const double interval = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision
-                                      : sduSampleInterval(&acq_, SDU_EXPANDED_RECORD);
-    for (int c = 0; c < 2; ++c) {
-        SduMeasures m{};
-        // What the screen shows of the channel.
-        const uint16_t *record = rollFrame ? rollRecord_[c] : expanded_[c].data() + windowFirst_;
-        const uint32_t count = rollFrame ? SDK_ROLL_LENGTH : windowCount_;
-        const bool measured = haveRecord_ || rollFrame;
-        if (measured)
-            sduMeasure(record, count, interval, s.channel[c].voltage, s.channel[c].position, &m);
-        channels.push_back({{"vdiv", sduVoltsPerDivision(s.channel[c].voltage)},
-                            {"frequency", m.Frequency},
-                            {"vpp", m.PeakToPeak},
-                            {"mean", m.Mean},
-                            {"clipped", m.ClippedLow || m.ClippedHigh}});
+// What the screen shows of a channel: the samples of the screen window, or
+// the filled entries of the roll record; nothing of a channel switched off.
+nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollFrame) const {
+    SduMeasures m{};
+    const Channel &channel = s.channel[c];
+    if (!channel.enabled)
+        return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+                {"frequency", nullptr},
+                {"aliased", false},
+                {"vpp", nullptr},
+                {"mean", nullptr},
+                {"clipped", false}};
+    bool aliased = false;
+    if (rollFrame) {
+        const uint32_t filled = roll_.filled();
+        m = measureRecord(roll_.record(c) + SDK_ROLL_LENGTH - filled, filled, roll_.interval(),
+                          channel.voltage, channel.position);
+        // The frequency from the read each step takes, at the instrument's own
+        // rate and evenly spaced: the roll's samples are as late as the steps
+        // (a frame drawn between two delays the next). Above half the roll's
+        // rate the roll's trace is an alias of it.
+        const SduMeasures full = measureRecord(
+            raw_[c].data() + 1, sduRecordEntries(&acq_, SDU_RAW_RECORD) - 1,
+            sduSampleInterval(&acq_, SDU_RAW_RECORD), channel.voltage, channel.position);
+        if (full.Frequency > 0) m.Frequency = full.Frequency;
+        aliased = m.Frequency > 0.5 / roll_.interval();
+    } else if (haveRecord_) {
+        const SampleSpan shown = within(span_, windowFirst_, windowCount_);
+        m = measureRecord(expanded_[c].data() + windowFirst_ + shown.first, shown.count(),
+                          sduSampleInterval(&acq_, SDU_EXPANDED_RECORD), channel.voltage,
+                          channel.position);
     }
+    return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+            {"frequency", m.Frequency},
+            {"aliased", aliased},
+            {"vpp", m.PeakToPeak},
+            {"mean", m.Mean},
+            {"clipped", m.ClippedLow || m.ClippedHigh}};
+}
+
+// The measures from the settings the record was captured with; the settings
+// in force now go with them for the page's controls.
+std::string Acquisition::readouts(const Settings &s, const Settings &current, bool rollFrame) {
+    double timePerDivision = 0;
+    double rate = 1e6 * sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
+                                          s.triggerSource, s.timeBase, 0, &timePerDivision);
+    if (rollFrame) rate = 1 / roll_.interval();
+    nlohmann::json channels = nlohmann::json::array();
+    for (int c = 0; c < 2; ++c)
+        channels.push_back(channelReadouts(s, c, rollFrame));
     nlohmann::json r = {{"frame", frames_},
                         {"readAt", readAtMicros_},
-                        {"fps", fps_},
+                        {"fps", current.running ? fps_ : 0},
                         {"cpuPerFrame", cpuPerFrame_},
                         {"timePerDiv", timePerDivision},
-                        {"sampleRate", rate * 1e6},
+                        {"sampleRate", rate},
                         {"channels", channels},
                         {"autosets", autosets_},
-                        {"settings", settingsToJson(s)}};
+                        {"settings", settingsToJson(current)}};
     r["triggered"] = rollFrame ? nlohmann::json() : nlohmann::json(triggered_);
+    if (rollFrame) r["rollFilled"] = roll_.filled();
     return r.dump();
 }
 
 void Acquisition::publish(const Settings &s, bool rollFrame) {
     if (rollFrame) {
         uint16_t display[2][SDK_DISPLAY_LENGTH];
-        for (int c = 0; c < 2; ++c) // the newest 500 codes as a trace
-            std::copy(rollRecord_[c] + 1, rollRecord_[c] + SDK_ROLL_LENGTH, display[c]);
-        draw(s, display, rollRecord_[0], rollRecord_[1]);
+        uint16_t xy[2][SDK_ROLL_LENGTH];
+        for (int c = 0; c < 2; ++c) { // the newest 500 codes as a trace
+            std::copy(roll_.record(c) + 1, roll_.record(c) + SDK_ROLL_LENGTH, display[c]);
+            std::copy(roll_.record(c), roll_.record(c) + SDK_ROLL_LENGTH, xy[c]);
+        }
+        draw(s, display, xy[0], xy[1]);
     } else {
         draw(s, display_, xy_[0], xy_[1]);
     }
     auto frame = std::make_shared<Frame>();
     frame->number = ++frames_;
-    frame->readouts = readouts(s, rollFrame);
+    frame->recordsFrame = frame->number;
+    frame->readouts = readouts(s, store_.settings(), rollFrame);
     frame->message =
         encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
     for (int c = 0; c < 2; ++c) {
         frame->voltage[c] = s.channel[c].voltage;
         frame->position[c] = s.channel[c].position;
         if (rollFrame)
-            frame->records[c].assign(rollRecord_[c], rollRecord_[c] + SDK_ROLL_LENGTH);
+            frame->records[c].assign(roll_.record(c) + SDK_ROLL_LENGTH - roll_.filled(),
+                                     roll_.record(c) + SDK_ROLL_LENGTH);
         else
-            frame->records[c].assign(expanded_[c].begin(), expanded_[c].begin() + expandedLength_);
+            frame->records[c].assign(expanded_[c].begin() + span_.first,
+                                     expanded_[c].begin() + span_.end);
     }
+    frame->firstEntry = rollFrame ? 0 : span_.first;
     frame->acq = acq_;
     frame->softTriggerIndex = softTriggerIndex_;
-    frame->rollPace = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision : 0;
+    frame->rollPace = rollFrame ? roll_.interval() : 0;
     hub_.publish(std::move(frame));
     lastFrame_ = Clock::now();
     ++windowFrames_;
+}
+
+// While stopped the screen holds the last record as it was captured and
+// measured: a new frame changes only the settings for the page's controls.
+void Acquisition::publishHeld() {
+    const std::shared_ptr<const Frame> held = hub_.latest();
+    if (!held) return;
+    nlohmann::json r = nlohmann::json::parse(held->readouts);
+    r["frame"] = ++frames_;
+    r["fps"] = 0;
+    r["autosets"] = autosets_;
+    r["settings"] = settingsToJson(store_.settings());
+    auto frame = std::make_shared<Frame>(*held);
+    frame->number = frames_;
+    frame->readouts = r.dump();
+    // The screen still shows the held record: nothing is drawn while stopped.
+    frame->message =
+        encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
+    hub_.publish(std::move(frame));
 }
 
 // Frames per second and CPU time per frame over windows of about a second.
@@ -301,41 +360,56 @@ void Acquisition::pace() {
     }
 }
 
+// Autosets asked for together are done once, as the newest of them.
+struct AutosetRequests {
+    uint64_t count = 0;
+    uint64_t newest = 0; // the version of the newest
+};
+
+static AutosetRequests autosetRequests(const std::vector<SettingsStore::QueuedAction> &actions) {
+    AutosetRequests r;
+    for (const auto &a : actions)
+        if (a.action == Action::Autoset) {
+            ++r.count;
+            r.newest = a.version;
+        }
+    return r;
+}
+
 void Acquisition::run(const std::atomic<bool> &stop) {
     uint64_t applied = 0;
-    std::vector<Action> actions;
     windowStart_ = Clock::now();
     windowCpu_ = threadCpuSeconds();
     const auto frameGap = std::chrono::duration<double>(1 / options_.maxFps);
     while (!stop.load()) {
-        uint64_t version = 0;
-        Settings s = store_.take(version, actions);
-        bool changed = version != applied;
-        for (Action a : actions)
-            if (a == Action::Autoset) {
-                autoset(s);
-                ++autosets_;
-                version = store_.replace(s);
-                changed = true;
-            }
+        SettingsStore::Snapshot taken = store_.take();
+        const Settings &s = taken.settings;
+        if (const AutosetRequests requests = autosetRequests(taken.actions); requests.count) {
+            const AutosetOutcome outcome = autoset(s);
+            autosets_ += requests.count;
+            store_.finishAutoset(requests.newest, outcome);
+            continue; // the next take has autoset's choice and the commands of meanwhile
+        }
+        const bool changed = taken.version != applied;
         if (changed) {
             applyGenerators(s);
             apply(s);
-            applied = version;
+            applied = taken.version;
         }
         pace();
         if (!s.running) {
-            if (changed && haveRecord_) {
-                process(s);
-                publish(s, false);
-            }
+            if (changed) publishHeld();
             std::this_thread::sleep_for(kIdlePause);
             continue;
         }
         if (s.roll) {
-            roll(s);
+            const double untilStep = roll(s);
             if (Clock::now() - lastFrame_ >= frameGap) publish(s, true);
-            if (!options_.instant) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const auto untilFrame = lastFrame_ + frameGap - Clock::now();
+            const double pause =
+                std::min(untilStep, std::chrono::duration<double>(untilFrame).count());
+            if (pause > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, 0.02)));
             continue;
         }
         const Clock::time_point pollStart = Clock::now();
@@ -344,11 +418,8 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             continue;
         }
         process(s);
+        if (s.sweep == kSingleSweep) store_.finishSingle(taken.runEpoch);
         publish(s, false);
-        if (s.sweep == kSingleSweep) {
-            s.running = false;
-            applied = store_.replace(s);
-        }
         // The reading poll also waits for the next capture's pre-trigger part:
         // pause only for what the frame rate cap leaves after that.
         const auto pollTime = Clock::now() - pollStart;

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "SDKVESKDLL.h"
+#include "roll.h"
+#include "sample_span.h"
 #include "screen.h"
 #include "shared_state.h"
 #include "simulator_link.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -39,14 +43,17 @@ class Acquisition {
 
     void apply(const Settings &s);
     void applyGenerators(const Settings &s);
-    void autoset(Settings &s);
+    AutosetOutcome autoset(const Settings &s);
     bool poll(const Settings &s);
-    void roll(const Settings &s);
+    double roll(const Settings &s);
+    double rollClock();
     void process(const Settings &s);
     void draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH], uint16_t *xy0,
               uint16_t *xy1);
     void publish(const Settings &s, bool rollFrame);
-    std::string readouts(const Settings &s, bool rollFrame);
+    void publishHeld();
+    nlohmann::json channelReadouts(const Settings &s, int c, bool rollFrame) const;
+    std::string readouts(const Settings &s, const Settings &current, bool rollFrame);
     void pace();
 
     AcquisitionOptions options_;
@@ -61,19 +68,19 @@ class Acquisition {
     std::vector<uint16_t> raw_[2], last_[2], expanded_[2];
     uint16_t display_[2][SDK_DISPLAY_LENGTH] = {};
     uint16_t xy_[2][SDK_ROLL_LENGTH] = {};
-    uint16_t rollRecord_[2][SDK_ROLL_LENGTH] = {};
-    RollTiming rollTiming_{};
+    Roll roll_;
+    double rollClock_ = 0; // instant mode's virtual clock
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
     bool haveRecord_ = false;
-    uint32_t expandedLength_ = 0;
+    SampleSpan span_;                            // the entries of expanded_ that hold samples
     uint32_t windowFirst_ = 0, windowCount_ = 0; // the entries the screen shows
     int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
     bool triggered_ = true;     // false: forced by the auto sweep
     uint32_t emptyPolls_ = 0;   // since the last read
 
     uint64_t frames_ = 0;
-    uint64_t autosets_ = 0; // autosets done, so a page sees one end
+    uint64_t autosets_ = 0; // autoset requests served, so a page sees one end
     Clock::time_point lastFrame_{};
     Clock::time_point windowStart_{};
     uint64_t windowFrames_ = 0;

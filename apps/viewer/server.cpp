@@ -1,10 +1,12 @@
 #include "server.h"
 
+#include "frame_socket.h"
+#include "http_connection.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -13,13 +15,12 @@
 namespace viewer {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
 namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(15);
+constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
 constexpr char kBusyReply[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -51,6 +52,10 @@ struct Server::State {
     std::vector<std::weak_ptr<StreamSession>> streams;
     size_t connections = 0;
     bool stopped = false;
+    // Costly replies (the records as CSV) are made here, one at a time, so
+    // that the I/O thread goes on serving the streams meanwhile.
+    net::thread_pool exports{1};
+    size_t queuedExports = 0;
 };
 
 namespace {
@@ -73,23 +78,14 @@ class Counted {
 
 class StreamSession : public std::enable_shared_from_this<StreamSession>, Counted {
   public:
-    StreamSession(beast::tcp_stream &&stream, std::shared_ptr<State> state)
-        : Counted(std::move(state)), ws_(std::move(stream)) {}
+    StreamSession(tcp::socket &&socket, std::shared_ptr<State> state)
+        : Counted(std::move(state)), socket_(std::move(socket)) {}
 
     void start(const Request &request) {
-        beast::get_lowest_layer(ws_).expires_never();
-        websocket::stream_base::timeout timeout =
-            websocket::stream_base::timeout::suggested(beast::role_type::server);
-        timeout.handshake_timeout = std::chrono::seconds(10);
-        timeout.idle_timeout = std::chrono::seconds(30);
-        timeout.keep_alive_pings = true;
-        ws_.set_option(timeout);
-        ws_.read_message_max(kMaxIncomingMessage);
-        ws_.binary(true);
-        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) return;
+        socket_.accept(request, [self = shared_from_this()](bool ok) {
+            if (!ok) return;
             self->open_ = true;
-            self->readLoop();
+            self->socket_.discardIncoming(kMaxIncomingMessage, [self] { self->open_ = false; });
             self->offer(self->state_->hub.latest());
         });
     }
@@ -104,8 +100,7 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
     void close() {
         if (!open_) return;
         open_ = false;
-        ws_.async_close(websocket::close_code::going_away,
-                        [self = shared_from_this()](beast::error_code) {});
+        socket_.close();
     }
 
   private:
@@ -113,30 +108,18 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
         if (!open_ || !latest_ || latest_ == sent_) return;
         sent_ = latest_;
         writing_ = true;
-        ws_.async_write(net::buffer(sent_->message),
-                        [self = shared_from_this()](beast::error_code ec, size_t) {
-                            self->writing_ = false;
-                            if (ec) {
-                                self->open_ = false;
-                                return;
-                            }
-                            self->writeNext();
-                        });
+        socket_.write(std::shared_ptr<const std::string>(sent_, &sent_->message),
+                      [self = shared_from_this()](bool ok) {
+                          self->writing_ = false;
+                          if (!ok) {
+                              self->open_ = false;
+                              return;
+                          }
+                          self->writeNext();
+                      });
     }
 
-    void readLoop() {
-        ws_.async_read(incoming_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) {
-                self->open_ = false;
-                return;
-            }
-            self->incoming_.consume(self->incoming_.size());
-            self->readLoop();
-        });
-    }
-
-    websocket::stream<beast::tcp_stream> ws_;
-    beast::flat_buffer incoming_;
+    FrameSocket socket_;
     std::shared_ptr<const Frame> latest_, sent_;
     bool writing_ = false;
     bool open_ = false;
@@ -145,42 +128,48 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
 class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
   public:
     HttpSession(tcp::socket &&socket, std::shared_ptr<State> state)
-        : Counted(std::move(state)), stream_(std::move(socket)) {
-        // Frames go out at once rather than waiting to fill a segment.
-        beast::error_code ignored;
-        stream_.socket().set_option(tcp::no_delay(true), ignored);
-    }
+        : Counted(std::move(state)), connection_(std::move(socket)) {}
 
     void read() {
-        parser_.emplace();
-        parser_->header_limit(static_cast<uint32_t>(state_->limits.maxHeaderBytes));
-        parser_->body_limit(state_->limits.maxBody);
-        stream_.expires_after(kRequestTimeout);
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+        const RequestLimits limits{state_->limits.maxHeaderBytes, state_->limits.maxBody,
+                                   kRequestTimeout};
+        connection_.read(limits, [self = shared_from_this()](ReadResult result, Request &&r) {
+            self->onRead(result, std::move(r));
+        });
     }
 
   private:
-    void onRead(beast::error_code ec) {
-        if (ec == http::error::body_limit)
+    void onRead(ReadResult result, Request &&request) {
+        if (result == ReadResult::BodyTooLarge)
             return refuse(http::status::payload_too_large, "the body is too large");
-        if (ec == http::error::header_limit)
+        if (result == ReadResult::HeaderTooLarge)
             return refuse(http::status::request_header_fields_too_large, "the header is too large");
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-            ec == net::error::operation_aborted || ec == net::error::eof ||
-            ec == net::error::connection_reset || state_->stopped)
-            return shutdown();
-        if (ec) return refuse(http::status::bad_request, "malformed request");
-        Request request = parser_->release();
+        if (result == ReadResult::Closed || state_->stopped) return connection_.shutdownSend();
+        if (result == ReadResult::Malformed)
+            return refuse(http::status::bad_request, "malformed request");
         if (static_cast<size_t>(std::distance(request.begin(), request.end())) >
             state_->limits.maxHeaderFields)
             return refuse(http::status::request_header_fields_too_large, "too many header fields");
         Reply reply = state_->handler->handle(request, state_->liveStreams());
+        if (reply.deferred) return defer(request, std::move(reply.deferred));
         if (!reply.upgrade) return write(std::move(reply.response));
-        auto session = std::make_shared<StreamSession>(std::move(stream_), state_);
+        auto session = std::make_shared<StreamSession>(connection_.release(), state_);
         state_->streams.push_back(session);
         session->start(request);
+    }
+
+    void defer(const Request &request, std::function<Response()> job) {
+        if (state_->queuedExports >= kMaxQueuedExports)
+            return write(errorResponse(request, http::status::service_unavailable,
+                                       "busy with other exports: ask again"));
+        ++state_->queuedExports;
+        net::post(state_->exports, [self = shared_from_this(), job = std::move(job)] {
+            Response r = job();
+            net::post(self->state_->io, [self, r = std::move(r)]() mutable {
+                --self->state_->queuedExports;
+                self->write(std::move(r));
+            });
+        });
     }
 
     void refuse(http::status status, const std::string &message) {
@@ -192,46 +181,40 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     }
 
     void write(Response &&response) {
-        auto r = std::make_shared<Response>(std::move(response));
-        http::async_write(stream_, *r,
-                          [self = shared_from_this(), r](beast::error_code ec, size_t) {
-                              if (ec || !r->keep_alive() || self->state_->stopped)
-                                  return self->shutdown();
+        const bool again = response.keep_alive();
+        connection_.write(std::move(response), kRequestTimeout,
+                          [self = shared_from_this(), again](bool ok) {
+                              if (!ok || !again || self->state_->stopped)
+                                  return self->connection_.shutdownSend();
                               self->read();
                           });
     }
 
-    void shutdown() {
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    }
-
-    beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    HttpConnection connection_;
 };
 
 void refuseBusy(tcp::socket &&socket) {
     auto s = std::make_shared<tcp::socket>(std::move(socket));
     net::async_write(*s, net::buffer(kBusyReply, sizeof kBusyReply - 1),
-                     [s](beast::error_code, size_t) {
-                         beast::error_code ignored;
+                     [s](boost::system::error_code, size_t) {
+                         boost::system::error_code ignored;
                          s->shutdown(tcp::socket::shutdown_both, ignored);
                      });
 }
 
 void acceptLoop(std::shared_ptr<State> state) {
-    state->acceptor.async_accept(state->io, [state](beast::error_code ec, tcp::socket socket) {
-        if (ec || state->stopped) {
-            if (!state->stopped) acceptLoop(state);
-            return;
-        }
-        if (state->connections >= state->limits.maxConnections)
-            refuseBusy(std::move(socket));
-        else
-            std::make_shared<HttpSession>(std::move(socket), state)->read();
-        acceptLoop(state);
-    });
+    state->acceptor.async_accept(
+        state->io, [state](boost::system::error_code ec, tcp::socket socket) {
+            if (ec || state->stopped) {
+                if (!state->stopped) acceptLoop(state);
+                return;
+            }
+            if (state->connections >= state->limits.maxConnections)
+                refuseBusy(std::move(socket));
+            else
+                std::make_shared<HttpSession>(std::move(socket), state)->read();
+            acceptLoop(state);
+        });
 }
 
 } // namespace
@@ -243,10 +226,14 @@ Server::Server(net::io_context &io, const std::string &address, uint16_t port,
     requestedPort_ = port;
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    // No export may end while the state it uses goes.
+    state_->exports.stop();
+    state_->exports.join();
+}
 
 bool Server::start(std::string &error) {
-    beast::error_code ec;
+    boost::system::error_code ec;
     const auto address = net::ip::make_address(address_, ec);
     if (ec) {
         error = "not an address: " + address_;
@@ -277,7 +264,7 @@ bool Server::start(std::string &error) {
 }
 
 uint16_t Server::port() const {
-    beast::error_code ec;
+    boost::system::error_code ec;
     return state_->acceptor.local_endpoint(ec).port();
 }
 
@@ -285,7 +272,7 @@ void Server::stop() {
     state_->hub.listen(nullptr);
     net::post(state_->io, [state = state_] {
         state->stopped = true;
-        beast::error_code ignored;
+        boost::system::error_code ignored;
         state->acceptor.close(ignored);
         for (const auto &s : state->streams)
             if (const auto session = s.lock()) session->close();

@@ -14,6 +14,7 @@ const context = canvas.getContext('2d');
 let image = null;
 let settings = null;
 let socket = null;
+let rollFirstTimeBase = 0; // roll mode from this time base on (from /api/state)
 
 // Exposed for the browser tests.
 window.viewer = { frames: 0, readouts: null, settings: null, simulated: false };
@@ -66,13 +67,15 @@ function decodeFrame(buffer) {
 function showReadouts(r) {
   $('ro-state').textContent = r.settings.running ? 'RUN' : 'STOP';
   $('ro-triggered').textContent = r.triggered === null ? '' : r.triggered ? 'triggered' : 'forced';
-  $('ro-fps').textContent = r.fps.toFixed(1) + ' fps';
+  $('ro-fps').textContent = r.settings.running ? r.fps.toFixed(1) + ' fps' : '';
   $('ro-tdiv').textContent = withPrefix(r.timePerDiv, 's');
   $('ro-rate').textContent = withPrefix(r.sampleRate, 'S/s');
   r.channels.forEach((c, i) => {
     const n = i + 1;
     $('ro-vdiv' + n).textContent = withPrefix(c.vdiv, 'V');
     $('ro-freq' + n).textContent = c.frequency > 0 ? withPrefix(c.frequency, 'Hz') : '-';
+    $('ro-freq' + n).classList.toggle('aliased', c.aliased === true);
+    $('ro-freq' + n).title = c.aliased ? 'above half the roll rate: the trace is an alias' : '';
     $('ro-vpp' + n).textContent = (c.clipped ? '>' : '') + withPrefix(c.vpp, 'V');
     $('ro-mean' + n).textContent = withPrefix(c.mean, 'V');
   });
@@ -89,6 +92,8 @@ function showSettings(s) {
   settings = s;
   window.viewer.settings = s;
   setControl($('timebase'), s.timebase);
+  $('roll').disabled = !s.roll && s.timebase < rollFirstTimeBase;
+  for (const option of $('timebase').options) option.disabled = s.roll && Number(option.value) < rollFirstTimeBase;
   for (const id of ['sweep', 'record', 'interpolation', 'softTrigger', 'alternate', 'xy', 'roll'])
     setControl($(id), s[id]);
   setControl($('trigger-source'), s.trigger.source);
@@ -206,24 +211,35 @@ function wire() {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }, 'image/png');
 
+  // Space is run/stop and `a` autoset wherever the focus is but in a field
+  // that takes text; a button, box or list under the focus does not act on
+  // them (a box or button acts on space when the key comes up).
   document.addEventListener('keydown', (e) => {
-    const t = e.target.tagName;
-    if (t === 'BUTTON' && e.key === ' ') e.preventDefault(); // space is run/stop, not a click
-    else if (t === 'INPUT' || t === 'SELECT' || t === 'TEXTAREA' || e.ctrlKey || e.metaKey || e.altKey)
-      return;
+    if (takesText(e.target) || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (e.key === ' ') {
       e.preventDefault();
       send({ action: settings && settings.running ? 'stop' : 'run' });
     } else if (e.key === 'a') {
+      e.preventDefault();
       send({ action: 'autoset' });
     }
   });
+  document.addEventListener('keyup', (e) => {
+    if (e.key === ' ' && !takesText(e.target)) e.preventDefault();
+  });
+}
+
+function takesText(element) {
+  if (element.tagName === 'TEXTAREA' || element.isContentEditable) return true;
+  return element.tagName === 'INPUT' &&
+    !['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color'].includes(element.type);
 }
 
 async function start() {
   wire();
   const state = await (await fetch('/api/state')).json();
   window.viewer.simulated = state.simulated;
+  rollFirstTimeBase = state.rollFirstTimeBase;
   $('generators').hidden = !state.simulated;
   showSettings(state.settings);
   connect();

@@ -74,7 +74,8 @@ export async function load(viewer, { maxStreams, minShare }) {
   }
   check(refused === 503, `the stream beyond ${maxStreams} got ${refused}, not 503`);
   for (const s of [slow, ...streams, ...more]) s.ws.terminate();
-  await fetch(viewer.url + 'api/command', { method: 'POST', body: '{"trigger":{"position":50}}' });
+  await fetch(viewer.url + 'api/command', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: '{"trigger":{"position":50}}' });
   return { idleFps: idle, loadedFps: loaded, streams: STREAMS, commands: COMMANDS,
     leastFramesPerStream: least, framesMade: Math.round(loaded * seconds), seconds };
 }
