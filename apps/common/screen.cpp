@@ -34,9 +34,26 @@ void Screen::show(const sdk::Records &records, sdk::Interpolation interpolation,
     frame_.draw(surface_.context(), panel_, options);
 }
 
-void Screen::show(const sdk::Roll &roll, const sdk::DrawOptions &options) {
+void Screen::showRoll(sdk::Span<const uint16_t> channel1, sdk::Span<const uint16_t> channel2,
+                      const sdk::DrawOptions &options) {
     surface_.clear();
-    roll.draw(surface_.context(), panel_, options);
+    const SdkDeviceContext dc = surface_.context();
+    sdk::drawGrid(dc, panel_);
+    if (options.xy) {
+        sdk::drawXY(dc, panel_, channel1, channel2, options.mode);
+        return;
+    }
+    const sdk::Span<const uint16_t> records[2] = {channel1, channel2};
+    for (int c = 0; c < 2; ++c)
+        if (options.show[c])
+            sdk::drawTrace(dc, panel_, records[c].subspan(1, SDK_DISPLAY_LENGTH), options.colors[c],
+                           options.mode);
+}
+
+const std::vector<uint32_t> &Screen::pixels() {
+    pixels_.resize(std::size_t(size_.width) * std::size_t(size_.height));
+    surface_.readPixels(pixels_);
+    return pixels_;
 }
 
 void ChannelRecords::take(const sdk::RawRecords &raw, const sdk::Capture &capture, bool alternate,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace scopeapp {
 
@@ -33,8 +34,13 @@ class Screen {
     void show(const sdkveskdll::Records &records, sdkveskdll::Interpolation interpolation,
               bool softTrigger, const sdkveskdll::RawRecords &raw,
               const sdkveskdll::DrawOptions &options = {});
-    // The roll records drawn on a cleared screen.
-    void show(const sdkveskdll::Roll &roll, const sdkveskdll::DrawOptions &options = {});
+    // Two 501-entry roll records drawn on a cleared screen: the newest 500
+    // entries of each as a trace, or all of them as XY.
+    void showRoll(sdkveskdll::Span<const uint16_t> channel1,
+                  sdkveskdll::Span<const uint16_t> channel2,
+                  const sdkveskdll::DrawOptions &options = {});
+    // The pixels as 0x00BBGGRR, row by row from the top.
+    const std::vector<uint32_t> &pixels();
 
     const sdkveskdll::Frame &frame() const { return frame_; }
     const sdkveskdll::Surface &surface() const { return surface_; }
@@ -45,6 +51,7 @@ class Screen {
     PanelRect panel_;
     sdkveskdll::Surface surface_;
     sdkveskdll::Frame frame_;
+    std::vector<uint32_t> pixels_;
 };
 
 // Each channel's record of the latest reads. In alternate mode a read

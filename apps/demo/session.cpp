@@ -157,7 +157,7 @@ void run(const Options &o) {
         sdk::Roll rolling(scope, o.signals.clockFactor);
         roll(rolling, o);
         scopeapp::Screen screen(o.size);
-        screen.show(rolling, draw);
+        screen.showRoll(rolling.record(0), rolling.record(1), draw);
         scopeapp::writePicture(screen.surface(), o.output);
         report(o, chosen, scope.records(), {rolling.view(0), rolling.view(1)});
         return;

@@ -5,7 +5,7 @@
 // and how many entries hold samples since it (re)started.
 #pragma once
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
 
 #include <cstdint>
 #include <functional>

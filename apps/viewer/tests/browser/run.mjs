@@ -12,6 +12,7 @@ import { load } from './load.mjs';
 import { realTimeRoll } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
+import { commandLine } from './options.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
@@ -63,13 +64,19 @@ const steps = {
       `stream ${maxStreams + 1} refused with 503`;
   },
 };
+// On scope-views of their own.
+const ownSteps = {
+  async options(browser) {
+    return await commandLine(browser, { program: values.program, wine: values.wine });
+  },
+};
 // On a second scope-view whose captures take their real time.
 const realTimeSteps = {
   async realtime(browser, viewer) {
     return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
   },
 };
-const all = { ...steps, ...realTimeSteps };
+const all = { ...steps, ...realTimeSteps, ...ownSteps };
 const chosen = values.only ? values.only.split(',') : Object.keys(all);
 for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
 
@@ -99,6 +106,7 @@ try {
   if (instant.length)
     await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams)],
       (viewer) => runSteps(browser, viewer, instant));
+  for (const step of chosen.filter((s) => ownSteps[s])) await runSteps(browser, null, [step]);
   const realTime = chosen.filter((s) => realTimeSteps[s]);
   if (realTime.length) await withViewer(['--seed', '1'], (viewer) => runSteps(browser, viewer, realTime));
   console.log(`${name}: stopped cleanly`);
