@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <limits>
 
 namespace scopeapp {
@@ -22,15 +21,21 @@ template <typename T> struct Choice {
     T value;
 };
 
+// An option whose value is one of the names of `choices`, stored in `target`.
 template <typename T>
-T choose(const std::string &option, const std::string &text,
-         std::initializer_list<Choice<T>> choices) {
-    std::string names;
-    for (const Choice<T> &c : choices) {
-        if (text == c.name) return c.value;
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-    }
-    refuse(option, "'" + text + "' is not one of " + names);
+CLI::Option *addChoice(CLI::App &app, const std::string &name, const std::string &type,
+                       const std::string &help, T &target, std::vector<Choice<T>> choices) {
+    return addValue(app, name, type, help, [name, &target, choices](const std::string &text) {
+        std::string names;
+        for (const Choice<T> &c : choices) {
+            if (text == c.name) {
+                target = c.value;
+                return;
+            }
+            names += (names.empty() ? "" : ", ") + std::string(c.name);
+        }
+        refuse(name, "'" + text + "' is not one of " + names);
+    });
 }
 
 // A finite quantity in `unit` (which the text may leave out) that `accept` takes.
@@ -167,19 +172,16 @@ void addSettingOptions(CommandLine &line, SettingOptions &o) {
                  })
             ->group(group);
     }
-    addValue(app, "--trigger-source", "S",
-             "1, 2 or ext (the channel 1 generator's sync) (default 1)",
-             [&o](const std::string &v) {
-                 o.source = choose<sdk::TriggerSource>("--trigger-source", v,
-                                                       {{"1", sdk::TriggerSource::Channel1},
-                                                        {"2", sdk::TriggerSource::Channel2},
-                                                        {"ext", sdk::TriggerSource::External}});
-             })
+    addChoice<sdk::TriggerSource>(app, "--trigger-source", "S",
+                                  "1, 2 or ext (the channel 1 generator's sync) (default 1)",
+                                  o.source,
+                                  {{"1", sdk::TriggerSource::Channel1},
+                                   {"2", sdk::TriggerSource::Channel2},
+                                   {"ext", sdk::TriggerSource::External}})
         ->group(group);
-    addValue(app, "--slope", "S", "rising or falling (default rising)", [&o](const std::string &v) {
-        o.slope = choose<sdk::Slope>(
-            "--slope", v, {{"rising", sdk::Slope::Rising}, {"falling", sdk::Slope::Falling}});
-    })->group(group);
+    addChoice<sdk::Slope>(app, "--slope", "S", "rising or falling (default rising)", o.slope,
+                          {{"rising", sdk::Slope::Rising}, {"falling", sdk::Slope::Falling}})
+        ->group(group);
     addValue(app, "--level", "VOLTS", "trigger level above the trigger channel's 0 V (default 0)",
              [&o](const std::string &v) {
                  o.level = quantityOf(
@@ -193,30 +195,21 @@ void addSettingOptions(CommandLine &line, SettingOptions &o) {
                  o.position = static_cast<uint16_t>(*p);
              })
         ->group(group);
-    addValue(app, "--sweep", "MODE", "auto, normal or single (default auto)",
-             [&o](const std::string &v) {
-                 o.sweep = choose<sdk::Sweep>("--sweep", v,
-                                              {{"auto", sdk::Sweep::Auto},
-                                               {"normal", sdk::Sweep::Normal},
-                                               {"single", sdk::Sweep::Single}});
-             })
+    addChoice<sdk::Sweep>(app, "--sweep", "MODE", "auto, normal or single (default auto)", o.sweep,
+                          {{"auto", sdk::Sweep::Auto},
+                           {"normal", sdk::Sweep::Normal},
+                           {"single", sdk::Sweep::Single}})
         ->group(group);
-    addValue(app, "--record", "LENGTH", "10k or 32k samples per channel (default 10k)",
-             [&o](const std::string &v) {
-                 o.recordLength =
-                     choose<sdk::RecordLength>("--record", v,
-                                               {{"10k", sdk::RecordLength::Record10K},
-                                                {"32k", sdk::RecordLength::Record32K}});
-             })
+    addChoice<sdk::RecordLength>(
+        app, "--record", "LENGTH", "10k or 32k samples per channel (default 10k)", o.recordLength,
+        {{"10k", sdk::RecordLength::Record10K}, {"32k", sdk::RecordLength::Record32K}})
         ->group(group);
-    addValue(
-        app, "--interpolation", "K", "step, linear or sinc, at the fast time bases (default sinc)",
-        [&o](const std::string &v) {
-            o.interpolation = choose<sdk::Interpolation>("--interpolation", v,
-                                                         {{"step", sdk::Interpolation::Step},
-                                                          {"linear", sdk::Interpolation::Linear},
-                                                          {"sinc", sdk::Interpolation::Sinc}});
-        })
+    addChoice<sdk::Interpolation>(app, "--interpolation", "K",
+                                  "step, linear or sinc, at the fast time bases (default sinc)",
+                                  o.interpolation,
+                                  {{"step", sdk::Interpolation::Step},
+                                   {"linear", sdk::Interpolation::Linear},
+                                   {"sinc", sdk::Interpolation::Sinc}})
         ->group(group);
     app.add_flag("--soft-trigger", o.softTrigger,
                  "align on a level crossing found in software (a 32K record, or time bases 0..4), "
