@@ -16,16 +16,29 @@ namespace viewer {
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kRequestTimeout = std::chrono::seconds(15);
+constexpr auto kRequestTimeout = std::chrono::seconds(15); // a whole request, or the wait for one
 constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
 constexpr char kBusyReply[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 class StreamSession;
+class HttpSession;
+
+// The sessions alive now; those that have ended drop out of `all`.
+template <typename T> std::vector<std::shared_ptr<T>> live(std::vector<std::weak_ptr<T>> &all) {
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const std::weak_ptr<T> &w) { return w.expired(); }),
+              all.end());
+    std::vector<std::shared_ptr<T>> alive;
+    for (const auto &w : all)
+        if (auto s = w.lock()) alive.push_back(std::move(s));
+    return alive;
+}
 
 } // namespace
 
@@ -33,14 +46,10 @@ struct Server::State {
     State(net::io_context &io, const ServerLimits &limits, SettingsStore &store, FrameHub &hub)
         : io(io), acceptor(io), limits(limits), store(store), hub(hub) {}
 
-    // Stream sessions alive now (they drop out when they end).
-    size_t liveStreams() {
-        streams.erase(
-            std::remove_if(streams.begin(), streams.end(),
-                           [](const std::weak_ptr<StreamSession> &s) { return s.expired(); }),
-            streams.end());
-        return streams.size();
-    }
+    size_t liveStreams(); // frame streams open now
+    // Closes the connection that has waited longest for a request to come
+    // whole, if one is waiting; true when it did.
+    bool dropWaitingConnection();
 
     net::io_context &io;
     tcp::acceptor acceptor;
@@ -50,6 +59,7 @@ struct Server::State {
     std::optional<HostPolicy> policy;
     std::optional<RequestHandler> handler;
     std::vector<std::weak_ptr<StreamSession>> streams;
+    std::vector<std::weak_ptr<HttpSession>> requests;
     size_t connections = 0;
     bool stopped = false;
     // Costly replies (the records as CSV) are made here, one at a time, so
@@ -133,9 +143,24 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     void read() {
         const RequestLimits limits{state_->limits.maxHeaderBytes, state_->limits.maxBody,
                                    kRequestTimeout};
+        waiting_ = true;
+        waitingSince_ = SteadyClock::now();
         connection_.read(limits, [self = shared_from_this()](ReadResult result, Request &&r) {
+            self->waiting_ = false;
             self->onRead(result, std::move(r));
         });
+    }
+
+    // Since when the connection has waited for its next request to come
+    // whole; nothing while a request is being answered.
+    std::optional<SteadyClock::time_point> waitingSince() const {
+        if (!waiting_) return std::nullopt;
+        return waitingSince_;
+    }
+
+    void drop() {
+        waiting_ = false;
+        connection_.abort();
     }
 
   private:
@@ -191,7 +216,25 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     }
 
     HttpConnection connection_;
+    SteadyClock::time_point waitingSince_;
+    bool waiting_ = false;
 };
+
+} // namespace
+
+size_t State::liveStreams() { return live(streams).size(); }
+
+bool State::dropWaitingConnection() {
+    std::shared_ptr<HttpSession> oldest;
+    for (const auto &s : live(requests))
+        if (s->waitingSince() && (!oldest || *s->waitingSince() < *oldest->waitingSince()))
+            oldest = s;
+    if (!oldest) return false;
+    oldest->drop();
+    return true;
+}
+
+namespace {
 
 void refuseBusy(tcp::socket &&socket) {
     auto s = std::make_shared<tcp::socket>(std::move(socket));
@@ -202,19 +245,25 @@ void refuseBusy(tcp::socket &&socket) {
                      });
 }
 
+// At the limit of connections a new one takes the place of the one that has
+// waited longest for a request: idle or trickling connections cannot keep
+// the page from its user.
 void acceptLoop(std::shared_ptr<State> state) {
-    state->acceptor.async_accept(
-        state->io, [state](boost::system::error_code ec, tcp::socket socket) {
-            if (ec || state->stopped) {
-                if (!state->stopped) acceptLoop(state);
-                return;
-            }
-            if (state->connections >= state->limits.maxConnections)
-                refuseBusy(std::move(socket));
-            else
-                std::make_shared<HttpSession>(std::move(socket), state)->read();
-            acceptLoop(state);
-        });
+    state->acceptor.async_accept(state->io, [state](boost::system::error_code ec,
+                                                    tcp::socket socket) {
+        if (ec || state->stopped) {
+            if (!state->stopped) acceptLoop(state);
+            return;
+        }
+        if (state->connections >= state->limits.maxConnections && !state->dropWaitingConnection()) {
+            refuseBusy(std::move(socket));
+        } else {
+            auto session = std::make_shared<HttpSession>(std::move(socket), state);
+            state->requests.push_back(session);
+            session->read();
+        }
+        acceptLoop(state);
+    });
 }
 
 } // namespace
@@ -255,8 +304,8 @@ bool Server::start(std::string &error) {
         const auto state = weak.lock();
         if (!state) return;
         net::post(state->io, [state, frame = std::move(frame)] {
-            for (const auto &s : state->streams)
-                if (const auto session = s.lock()) session->offer(frame);
+            for (const auto &s : live(state->streams))
+                s->offer(frame);
         });
     });
     acceptLoop(state_);
@@ -274,8 +323,8 @@ void Server::stop() {
         state->stopped = true;
         boost::system::error_code ignored;
         state->acceptor.close(ignored);
-        for (const auto &s : state->streams)
-            if (const auto session = s.lock()) session->close();
+        for (const auto &s : live(state->streams))
+            s->close();
     });
 }
 

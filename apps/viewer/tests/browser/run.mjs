@@ -4,6 +4,7 @@ import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
+import { idleCrowd } from './crowd.mjs';
 import { endToEnd } from './e2e.mjs';
 import { foreignRequests, framing } from './foreign_pages.mjs';
 import { heldRecord } from './held.mjs';
@@ -53,6 +54,9 @@ const steps = {
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
+  },
+  async idle(browser, viewer) {
+    return await idleCrowd(viewer, { slow });
   },
   async load(browser, viewer) {
     // Under Wine one wineserver carries every socket: streams share fewer frames.
