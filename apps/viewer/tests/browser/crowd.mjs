@@ -72,3 +72,42 @@ export async function idleCrowd(viewer, { slow = 1 } = {}) {
     trickling.stop();
   }
 }
+
+// 64 streams that never read and send a small message every second, as
+// many as the server takes or more. Once theirs have stalled a new stream
+// opens, and gets its frames.
+export async function streamHogs(viewer, { slow = 1, count = 64 } = {}) {
+  const hogs = await openHogs(viewer, count);
+  try {
+    await sleep(1500 * slow); // their frames back up and stall
+    const page = new WebSocket(`ws://${viewer.host}/api/stream`);
+    let frames = 0;
+    page.on('message', () => ++frames);
+    const status = await new Promise((resolve) => {
+      page.on('open', () => resolve(101));
+      page.on('unexpected-response', (_, res) => resolve(res.statusCode));
+      page.on('error', () => resolve(0));
+    });
+    check(status === 101, `a new stream got ${status} with ${count} streams that never read`);
+    await sleep(500);
+    page.terminate();
+    check(frames >= 5, `the new stream got ${frames} frames in half a second`);
+    return `with ${count} streams that never read a new one opens and gets ${frames} frames in 0.5 s`;
+  } finally {
+    hogs.stop();
+  }
+}
+
+export async function openHogs(viewer, count) {
+  const hogs = [];
+  for (let i = 0; i < count; ++i) {
+    const ws = new WebSocket(`ws://${viewer.host}/api/stream`);
+    ws.on('error', () => {});
+    ws.on('unexpected-response', () => {});
+    ws.on('open', () => ws._socket.pause()); // reads nothing more
+    const talk = setInterval(() => { if (ws.readyState === WebSocket.OPEN) ws.send('x'); }, 1000);
+    hogs.push({ ws, talk });
+  }
+  await sleep(300);
+  return { stop() { for (const h of hogs) { clearInterval(h.talk); h.ws.terminate(); } } };
+}
