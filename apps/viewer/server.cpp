@@ -5,8 +5,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -16,40 +18,62 @@ namespace viewer {
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kRequestTimeout = std::chrono::seconds(15);
+constexpr auto kRequestTimeout = std::chrono::seconds(15); // a whole request, or the wait for one
 constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
+// A stream whose frame has not gone out for this long (or whose handshake is
+// not done) is not being read: it gives its place to a new stream.
+constexpr auto kStalledStream = std::chrono::seconds(1);
+// ... and it is closed once it has stalled this long.
+constexpr auto kStreamWriteTimeout = std::chrono::seconds(10);
+constexpr auto kSweepPeriod = std::chrono::seconds(1);
+// Frames the kernel holds for a client that does not read: a few.
+constexpr int kStreamSendBuffer = 256 * 1024;
 constexpr char kBusyReply[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 class StreamSession;
+class HttpSession;
+
+// The sessions alive now; those that have ended drop out of `all`.
+template <typename T> std::vector<std::shared_ptr<T>> live(std::vector<std::weak_ptr<T>> &all) {
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const std::weak_ptr<T> &w) { return w.expired(); }),
+              all.end());
+    std::vector<std::shared_ptr<T>> alive;
+    for (const auto &w : all)
+        if (auto s = w.lock()) alive.push_back(std::move(s));
+    return alive;
+}
 
 } // namespace
 
 struct Server::State {
     State(net::io_context &io, const ServerLimits &limits, SettingsStore &store, FrameHub &hub)
-        : io(io), acceptor(io), limits(limits), store(store), hub(hub) {}
+        : io(io), acceptor(io), sweep(io), limits(limits), store(store), hub(hub) {}
 
-    // Stream sessions alive now (they drop out when they end).
-    size_t liveStreams() {
-        streams.erase(
-            std::remove_if(streams.begin(), streams.end(),
-                           [](const std::weak_ptr<StreamSession> &s) { return s.expired(); }),
-            streams.end());
-        return streams.size();
-    }
+    size_t liveStreams(); // frame streams open now
+    // Closes the stream that has stalled longest, if one has stalled for
+    // kStalledStream; true when it did.
+    bool dropStalledStream();
+    // Closes the connection that has waited longest for a request to come
+    // whole, if one is waiting; true when it did.
+    bool dropWaitingConnection();
 
     net::io_context &io;
     tcp::acceptor acceptor;
+    net::steady_timer sweep; // closes the streams that stall too long
     ServerLimits limits;
     SettingsStore &store;
     FrameHub &hub;
     std::optional<HostPolicy> policy;
     std::optional<RequestHandler> handler;
     std::vector<std::weak_ptr<StreamSession>> streams;
+    std::vector<std::weak_ptr<HttpSession>> requests;
     size_t connections = 0;
     bool stopped = false;
     // Costly replies (the records as CSV) are made here, one at a time, so
@@ -79,13 +103,15 @@ class Counted {
 class StreamSession : public std::enable_shared_from_this<StreamSession>, Counted {
   public:
     StreamSession(tcp::socket &&socket, std::shared_ptr<State> state)
-        : Counted(std::move(state)), socket_(std::move(socket)) {}
+        : Counted(std::move(state)), socket_(limitSendBuffer(std::move(socket))),
+          waitingSince_(SteadyClock::now()) {}
 
     void start(const Request &request) {
         socket_.accept(request, [self = shared_from_this()](bool ok) {
-            if (!ok) return;
+            if (!ok) return self->end();
             self->open_ = true;
-            self->socket_.discardIncoming(kMaxIncomingMessage, [self] { self->open_ = false; });
+            self->waitingSince_ = SteadyClock::now();
+            self->socket_.discardIncoming(kMaxIncomingMessage, [self] { self->end(); });
             self->offer(self->state_->hub.latest());
         });
     }
@@ -97,32 +123,55 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
         if (!writing_) writeNext();
     }
 
+    // How long a frame (or the handshake) has waited to go out; 0 when none waits.
+    SteadyClock::duration stalledFor(SteadyClock::time_point now) const {
+        if (ended_ || (open_ && !writing_)) return SteadyClock::duration::zero();
+        return now - waitingSince_;
+    }
+
     void close() {
         if (!open_) return;
         open_ = false;
         socket_.close();
     }
 
+    // Closes the socket now: a write that does not go out holds up a close.
+    void drop() {
+        end();
+        socket_.abort();
+    }
+
   private:
+    static tcp::socket limitSendBuffer(tcp::socket &&socket) {
+        boost::system::error_code ignored;
+        socket.set_option(net::socket_base::send_buffer_size(kStreamSendBuffer), ignored);
+        return std::move(socket);
+    }
+
+    void end() {
+        open_ = false;
+        ended_ = true;
+    }
+
     void writeNext() {
         if (!open_ || !latest_ || latest_ == sent_) return;
         sent_ = latest_;
         writing_ = true;
+        waitingSince_ = SteadyClock::now();
         socket_.write(std::shared_ptr<const std::string>(sent_, &sent_->message),
                       [self = shared_from_this()](bool ok) {
                           self->writing_ = false;
-                          if (!ok) {
-                              self->open_ = false;
-                              return;
-                          }
+                          if (!ok) return self->end();
                           self->writeNext();
                       });
     }
 
     FrameSocket socket_;
     std::shared_ptr<const Frame> latest_, sent_;
+    SteadyClock::time_point waitingSince_; // of the frame in flight, or the handshake
     bool writing_ = false;
     bool open_ = false;
+    bool ended_ = false;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
@@ -133,9 +182,24 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     void read() {
         const RequestLimits limits{state_->limits.maxHeaderBytes, state_->limits.maxBody,
                                    kRequestTimeout};
+        waiting_ = true;
+        waitingSince_ = SteadyClock::now();
         connection_.read(limits, [self = shared_from_this()](ReadResult result, Request &&r) {
+            self->waiting_ = false;
             self->onRead(result, std::move(r));
         });
+    }
+
+    // Since when the connection has waited for its next request to come
+    // whole; nothing while a request is being answered.
+    std::optional<SteadyClock::time_point> waitingSince() const {
+        if (!waiting_) return std::nullopt;
+        return waitingSince_;
+    }
+
+    void drop() {
+        waiting_ = false;
+        connection_.abort();
     }
 
   private:
@@ -150,6 +214,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
         if (static_cast<size_t>(std::distance(request.begin(), request.end())) >
             state_->limits.maxHeaderFields)
             return refuse(http::status::request_header_fields_too_large, "too many header fields");
+        if (boost::beast::websocket::is_upgrade(request) &&
+            state_->liveStreams() >= state_->limits.maxStreams)
+            state_->dropStalledStream();
         Reply reply = state_->handler->handle(request, state_->liveStreams());
         if (reply.deferred) return defer(request, std::move(reply.deferred));
         if (!reply.upgrade) return write(std::move(reply.response));
@@ -191,7 +258,41 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     }
 
     HttpConnection connection_;
+    SteadyClock::time_point waitingSince_;
+    bool waiting_ = false;
 };
+
+} // namespace
+
+size_t State::liveStreams() { return live(streams).size(); }
+
+bool State::dropStalledStream() {
+    const auto now = SteadyClock::now();
+    std::shared_ptr<StreamSession> worst;
+    for (const auto &s : live(streams))
+        if (s->stalledFor(now) >= kStalledStream &&
+            (!worst || s->stalledFor(now) > worst->stalledFor(now)))
+            worst = s;
+    if (!worst) return false;
+    worst->drop();
+    streams.erase(
+        std::remove_if(streams.begin(), streams.end(),
+                       [&](const std::weak_ptr<StreamSession> &w) { return w.lock() == worst; }),
+        streams.end());
+    return true;
+}
+
+bool State::dropWaitingConnection() {
+    std::shared_ptr<HttpSession> oldest;
+    for (const auto &s : live(requests))
+        if (s->waitingSince() && (!oldest || *s->waitingSince() < *oldest->waitingSince()))
+            oldest = s;
+    if (!oldest) return false;
+    oldest->drop();
+    return true;
+}
+
+namespace {
 
 void refuseBusy(tcp::socket &&socket) {
     auto s = std::make_shared<tcp::socket>(std::move(socket));
@@ -202,19 +303,37 @@ void refuseBusy(tcp::socket &&socket) {
                      });
 }
 
+// At the limit of connections a new one takes the place of the one that has
+// waited longest for a request: idle or trickling connections cannot keep
+// the page from its user.
 void acceptLoop(std::shared_ptr<State> state) {
-    state->acceptor.async_accept(
-        state->io, [state](boost::system::error_code ec, tcp::socket socket) {
-            if (ec || state->stopped) {
-                if (!state->stopped) acceptLoop(state);
-                return;
-            }
-            if (state->connections >= state->limits.maxConnections)
-                refuseBusy(std::move(socket));
-            else
-                std::make_shared<HttpSession>(std::move(socket), state)->read();
-            acceptLoop(state);
-        });
+    state->acceptor.async_accept(state->io, [state](boost::system::error_code ec,
+                                                    tcp::socket socket) {
+        if (ec || state->stopped) {
+            if (!state->stopped) acceptLoop(state);
+            return;
+        }
+        if (state->connections >= state->limits.maxConnections && !state->dropWaitingConnection()) {
+            refuseBusy(std::move(socket));
+        } else {
+            auto session = std::make_shared<HttpSession>(std::move(socket), state);
+            state->requests.push_back(session);
+            session->read();
+        }
+        acceptLoop(state);
+    });
+}
+
+// Streams that have not taken a frame for kStreamWriteTimeout are closed.
+void sweepLoop(std::shared_ptr<State> state) {
+    state->sweep.expires_after(kSweepPeriod);
+    state->sweep.async_wait([state](boost::system::error_code ec) {
+        if (ec || state->stopped) return;
+        const auto now = SteadyClock::now();
+        for (const auto &s : live(state->streams))
+            if (s->stalledFor(now) >= kStreamWriteTimeout) s->drop();
+        sweepLoop(state);
+    });
 }
 
 } // namespace
@@ -255,11 +374,12 @@ bool Server::start(std::string &error) {
         const auto state = weak.lock();
         if (!state) return;
         net::post(state->io, [state, frame = std::move(frame)] {
-            for (const auto &s : state->streams)
-                if (const auto session = s.lock()) session->offer(frame);
+            for (const auto &s : live(state->streams))
+                s->offer(frame);
         });
     });
     acceptLoop(state_);
+    sweepLoop(state_);
     return true;
 }
 
@@ -274,8 +394,9 @@ void Server::stop() {
         state->stopped = true;
         boost::system::error_code ignored;
         state->acceptor.close(ignored);
-        for (const auto &s : state->streams)
-            if (const auto session = s.lock()) session->close();
+        state->sweep.cancel();
+        for (const auto &s : live(state->streams))
+            s->close();
     });
 }
 

@@ -4,6 +4,7 @@ import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
+import { idleCrowd, streamHogs } from './crowd.mjs';
 import { endToEnd } from './e2e.mjs';
 import { foreignRequests, framing } from './foreign_pages.mjs';
 import { heldRecord } from './held.mjs';
@@ -55,13 +56,19 @@ const steps = {
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
   },
+  async idle(browser, viewer) {
+    return await idleCrowd(viewer, { slow });
+  },
+  async hogs(browser, viewer) {
+    return await streamHogs(viewer, { slow });
+  },
   async load(browser, viewer) {
     // Under Wine one wineserver carries every socket: streams share fewer frames.
     const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
     return `load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
       `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
       `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
-      `stream ${maxStreams + 1} refused with 503`;
+      `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
   },
 };
 // On scope-views of their own.
