@@ -5,17 +5,17 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#define DEMO_ISATTY _isatty
-#define DEMO_FILENO _fileno
+#define APP_ISATTY _isatty
+#define APP_FILENO _fileno
 #else
 #include <unistd.h>
-#define DEMO_ISATTY isatty
-#define DEMO_FILENO fileno
+#define APP_ISATTY isatty
+#define APP_FILENO fileno
 #endif
 
-namespace demo {
+namespace scopeapp {
 
-ProgressLine::ProgressLine() : terminal_(DEMO_ISATTY(DEMO_FILENO(stderr)) != 0) {}
+ProgressLine::ProgressLine() : terminal_(APP_ISATTY(APP_FILENO(stderr)) != 0) {}
 
 void ProgressLine::show(const char *format, ...) {
     if (terminal_) std::fputc('\r', stderr);
@@ -36,4 +36,4 @@ void ProgressLine::finish() {
     open_ = false;
 }
 
-} // namespace demo
+} // namespace scopeapp

@@ -2,7 +2,7 @@
 // pipe, a log file) one plain line per report, with no carriage returns.
 #pragma once
 
-namespace demo {
+namespace scopeapp {
 
 class ProgressLine {
   public:
@@ -25,4 +25,4 @@ class ProgressLine {
     bool open_ = false;
 };
 
-} // namespace demo
+} // namespace scopeapp
