@@ -29,8 +29,8 @@ void readGenerators(const sdkveskdll::Simulator &simulator, uint32_t dev, Settin
     for (int c = 0; c < 2; ++c) {
         try {
             const SimSignal signal = simulator.signal(dev, c + 1);
-            s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude, signal.offset,
-                              signal.noise};
+            s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude,
+                              signal.offset,   signal.noise,     simulator.duty(dev, c + 1)};
         } catch (const sdkveskdll::Error &) {
             // a device the simulator has no generators for: the defaults stay
         }

@@ -200,29 +200,32 @@ Response RequestHandler::command(const Request &request) const {
 // record however many ask.
 Reply RequestHandler::records(const Request &request) const {
     const auto frame = hub_.latest();
-    if (!frame) return {errorResponse(request, http::status::service_unavailable, "no record yet")};
+    if (!frame || !frame->capture)
+        return {errorResponse(request, http::status::service_unavailable, "no record yet")};
+    std::shared_ptr<const Capture> capture = frame->capture;
     Response r = answer(request, http::status::ok);
     r.set(http::field::content_type, "text/csv");
     r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
     Reply reply{r};
-    reply.deferred = [this, r, frame]() mutable {
-        r.body() = *csv(*frame);
+    reply.deferred = [this, r, capture]() mutable {
+        r.body() = *csv(capture);
         r.prepare_payload();
         return r;
     };
     return reply;
 }
 
-std::shared_ptr<const std::string> RequestHandler::csv(const Frame &frame) const {
+std::shared_ptr<const std::string>
+RequestHandler::csv(const std::shared_ptr<const Capture> &capture) const {
     {
         std::lock_guard<std::mutex> lock(csvMutex_);
-        if (csv_ && csvRecords_ == frame.recordsFrame) return csv_;
+        if (csv_ && csvCapture_ == capture) return csv_;
     }
-    auto made = std::make_shared<const std::string>(recordsCsv(frame));
+    auto made = std::make_shared<const std::string>(recordsCsv(*capture));
     std::lock_guard<std::mutex> lock(csvMutex_);
-    csvRecords_ = frame.recordsFrame;
+    csvCapture_ = capture;
     csv_ = made;
     return made;
 }

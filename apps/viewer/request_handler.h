@@ -55,15 +55,15 @@ class RequestHandler {
     Response state(const Request &request) const;
     Response command(const Request &request) const;
     Reply records(const Request &request) const;
-    // The CSV of a frame's records, made once for all who ask for it.
-    std::shared_ptr<const std::string> csv(const Frame &frame) const;
+    // The CSV of a record, made once for all who ask for it.
+    std::shared_ptr<const std::string> csv(const std::shared_ptr<const Capture> &capture) const;
 
     const HostPolicy &policy_;
     SettingsStore &store_;
     FrameHub &hub_;
     size_t maxStreams_;
     mutable std::mutex csvMutex_;
-    mutable uint64_t csvRecords_ = 0; // Frame::recordsFrame of csv_
+    mutable std::shared_ptr<const Capture> csvCapture_; // the record of csv_
     mutable std::shared_ptr<const std::string> csv_;
 };
 
