@@ -1,5 +1,7 @@
 #include "spectrum.h"
 
+#include "settings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,9 +26,9 @@ bool smooth(size_t m) {
 double window(uint16_t kind, size_t i, size_t n) {
     const double x = 2 * kPi * double(i) / double(n);
     switch (kind) {
-    case 1: // Hann
+    case kHannWindow:
         return 0.5 - 0.5 * std::cos(x);
-    case 2: {
+    case kFlatTopWindow: {
         double w = 0;
         for (int k = 0; k < 5; ++k)
             w += (k % 2 ? -1 : 1) * kFlatTop[k] * std::cos(k * x);
