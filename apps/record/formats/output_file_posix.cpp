@@ -1,0 +1,140 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace record {
+
+struct OutputFile::Handle {
+    int fd = -1;
+};
+
+namespace output_path {
+
+bool publish(const std::string &temporary, const std::string &path, bool overwrite,
+             std::string &error) {
+    if (overwrite) {
+        // What is at the path now, not what was there when the recording began.
+        if (!check(path, true, error)) return false;
+        struct stat existing {};
+        if (lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            chmod(temporary.c_str(), existing.st_mode & 07777);
+        if (rename(temporary.c_str(), path.c_str()) == 0) return true;
+    } else {
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        // A file system without the no-replace rename: a hard link refuses
+        // an existing name just as well.
+        if ((errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) &&
+            link(temporary.c_str(), path.c_str()) == 0) {
+            unlink(temporary.c_str());
+            return true;
+        }
+        if (errno == EEXIST) {
+            error = "will not replace " + path + ": it appeared while the recording began";
+            return false;
+        }
+    }
+    error = failure(path, std::strerror(errno));
+    return false;
+}
+
+} // namespace output_path
+
+OutputFile::OutputFile(std::string path, std::string temporary, bool overwrite,
+                       std::unique_ptr<Handle> handle)
+    : path_(std::move(path)), temporary_(std::move(temporary)), overwrite_(overwrite),
+      handle_(std::move(handle)) {}
+
+OutputFile::~OutputFile() { close(); }
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool overwrite,
+                                               std::string &error) {
+    if (!output_path::check(path, overwrite, error)) return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = output_path::temporaryName(path, attempt);
+        // Exclusive creation refuses whatever already holds the name, a
+        // planted link included.
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            auto handle = std::make_unique<Handle>();
+            handle->fd = fd;
+            return std::unique_ptr<OutputFile>(
+                new OutputFile(path, name, overwrite, std::move(handle)));
+        }
+        if (errno == EEXIST) continue;
+        error = output_path::failure(path, std::strerror(errno));
+        return nullptr;
+    }
+    error = output_path::failure(path, "no free temporary name beside it");
+    return nullptr;
+}
+
+bool OutputFile::failed(int code) {
+    outOfSpace_ = code == ENOSPC || code == EDQUOT || code == EFBIG;
+    error_ = output_path::failure(path_, std::strerror(code));
+    return false;
+}
+
+bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
+    if (!handle_) return failed(EBADF);
+    const char *from = static_cast<const char *>(data);
+    uint64_t at = offset;
+    while (bytes > 0) {
+        const ssize_t done = pwrite(handle_->fd, from, bytes, static_cast<off_t>(at));
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return failed(errno);
+        // A regular file that takes nothing has no room left.
+        if (done == 0) return failed(ENOSPC);
+        from += done;
+        at += static_cast<uint64_t>(done);
+        bytes -= static_cast<size_t>(done);
+        if (at > size_) size_ = at;
+    }
+    return true;
+}
+
+bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
+    if (!handle_) return failed(EBADF);
+    char *to = static_cast<char *>(data);
+    while (bytes > 0) {
+        const ssize_t done = pread(handle_->fd, to, bytes, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return failed(errno);
+        if (done == 0) return failed(EIO); // shorter than we wrote it
+        to += done;
+        offset += static_cast<uint64_t>(done);
+        bytes -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+bool OutputFile::truncate(uint64_t size) {
+    if (!handle_) return failed(EBADF);
+    if (ftruncate(handle_->fd, static_cast<off_t>(size)) != 0) return failed(errno);
+    size_ = size;
+    return true;
+}
+
+bool OutputFile::publish() {
+    if (published_) return true;
+    if (!output_path::publish(temporary_, path_, overwrite_, error_)) return false;
+    published_ = true;
+    return true;
+}
+
+bool OutputFile::close() {
+    if (!handle_) return true;
+    const int status = ::close(handle_->fd);
+    const int code = errno;
+    handle_.reset();
+    if (!published_) output_path::discard(temporary_);
+    return status == 0 || failed(code);
+}
+
+} // namespace record

@@ -1,0 +1,159 @@
+#include "output_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <windows.h>
+
+namespace record {
+
+struct OutputFile::Handle {
+    HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+namespace {
+
+std::wstring widePath(const std::string &path) { return std::filesystem::u8path(path).wstring(); }
+
+bool isOutOfSpace(DWORD code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ||
+           code == ERROR_FILE_TOO_LARGE;
+}
+
+// The same words on every system for the failure a recorder meets most.
+std::string reasonOf(DWORD code) {
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return "No space left on device";
+    std::string text = std::system_category().message(static_cast<int>(code));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+OVERLAPPED at(uint64_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return where;
+}
+
+} // namespace
+
+namespace output_path {
+
+bool publish(const std::string &temporary, const std::string &path, bool overwrite,
+             std::string &error) {
+    if (overwrite && !check(path, true, error)) return false;
+    // The file is open with FILE_SHARE_DELETE, so it may be renamed meanwhile.
+    if (MoveFileExW(widePath(temporary).c_str(), widePath(path).c_str(),
+                    overwrite ? MOVEFILE_REPLACE_EXISTING : 0))
+        return true;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+        error = "will not replace " + path + ": it appeared while the recording began";
+    else
+        error = failure(path, reasonOf(code));
+    return false;
+}
+
+} // namespace output_path
+
+OutputFile::OutputFile(std::string path, std::string temporary, bool overwrite,
+                       std::unique_ptr<Handle> handle)
+    : path_(std::move(path)), temporary_(std::move(temporary)), overwrite_(overwrite),
+      handle_(std::move(handle)) {}
+
+OutputFile::~OutputFile() { close(); }
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool overwrite,
+                                               std::string &error) {
+    if (!output_path::check(path, overwrite, error)) return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = output_path::temporaryName(path, attempt);
+        const HANDLE file = CreateFileW(widePath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            auto handle = std::make_unique<Handle>();
+            handle->file = file;
+            return std::unique_ptr<OutputFile>(
+                new OutputFile(path, name, overwrite, std::move(handle)));
+        }
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+        error = output_path::failure(path, reasonOf(code));
+        return nullptr;
+    }
+    error = output_path::failure(path, "no free temporary name beside it");
+    return nullptr;
+}
+
+bool OutputFile::failed(int code) {
+    const DWORD system = static_cast<DWORD>(code);
+    outOfSpace_ = isOutOfSpace(system);
+    error_ = output_path::failure(path_, reasonOf(system));
+    return false;
+}
+
+bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
+    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    const char *from = static_cast<const char *>(data);
+    while (bytes > 0) {
+        const DWORD chunk = bytes > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes);
+        OVERLAPPED where = at(offset);
+        DWORD done = 0;
+        if (!WriteFile(handle_->file, from, chunk, &done, &where))
+            return failed(static_cast<int>(GetLastError()));
+        if (done == 0) return failed(ERROR_DISK_FULL);
+        from += done;
+        offset += done;
+        bytes -= done;
+        if (offset > size_) size_ = offset;
+    }
+    return true;
+}
+
+bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
+    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    char *to = static_cast<char *>(data);
+    while (bytes > 0) {
+        const DWORD chunk = bytes > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes);
+        OVERLAPPED where = at(offset);
+        DWORD done = 0;
+        if (!ReadFile(handle_->file, to, chunk, &done, &where))
+            return failed(static_cast<int>(GetLastError()));
+        if (done == 0) return failed(ERROR_HANDLE_EOF);
+        to += done;
+        offset += done;
+        bytes -= done;
+    }
+    return true;
+}
+
+bool OutputFile::truncate(uint64_t size) {
+    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    LARGE_INTEGER where;
+    where.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(handle_->file, where, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handle_->file))
+        return failed(static_cast<int>(GetLastError()));
+    size_ = size;
+    return true;
+}
+
+bool OutputFile::publish() {
+    if (published_) return true;
+    if (!output_path::publish(temporary_, path_, overwrite_, error_)) return false;
+    published_ = true;
+    return true;
+}
+
+bool OutputFile::close() {
+    if (!handle_) return true;
+    const BOOL closed = CloseHandle(handle_->file);
+    const DWORD code = GetLastError();
+    handle_.reset();
+    if (!published_) output_path::discard(temporary_);
+    return closed || failed(static_cast<int>(code));
+}
+
+} // namespace record

@@ -1,0 +1,48 @@
+// What the zip-based formats (sigrok session, NumPy archive) share: each
+// record, or each chunk of roll samples, is a group of entries written in
+// one go; finishing writes what comes last (the NumPy summary) and the zip
+// directory. When that does not fit on the disk, the last groups are dropped
+// until it does, so the file stays valid with every record that fitted.
+#pragma once
+
+#include "output_file.h"
+#include "recording_writer.h"
+#include "zip_archive.h"
+
+#include <memory>
+#include <string>
+
+namespace record {
+
+// Roll samples gather into chunks of at most this many per channel, or of
+// at most kRollChunkSeconds of their times: what a crash can lose of a roll.
+constexpr size_t kRollChunkSamples = 8192;
+constexpr double kRollChunkSeconds = 1.0;
+
+class ZipRecording : public RecordingWriter {
+  protected:
+    ZipRecording(Format format, const RecordingInfo &info, std::unique_ptr<OutputFile> file,
+                 bool forceZip64);
+
+    // Writes what was staged in zip_ as one group.
+    bool commitGroup();
+    // Writes the roll samples that wait for a chunk to fill.
+    virtual bool flushRoll() = 0;
+    // Writes what precedes the directory at zip_.end().
+    virtual bool writeTrailer() { return true; }
+    // Whether an entry starts a group; if so, the samples per channel it
+    // holds (a read of the file may be needed).
+    virtual bool startsGroup(const ZipEntry &entry) const = 0;
+    virtual bool samplesOfGroup(const ZipEntry &entry, uint64_t &samples) = 0;
+
+    bool close(bool failed) override;
+    uint64_t fileBytes() const override { return file_->size(); }
+
+    std::unique_ptr<OutputFile> file_;
+    ZipArchive zip_;
+
+  private:
+    bool dropLastGroup();
+};
+
+} // namespace record
