@@ -2,7 +2,9 @@
 // that real recordings meet only past gigabytes through FormatOptions.
 #pragma once
 
+#include "output_file.h"
 #include "recording_writer.h"
+#include "zip_recording.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,12 @@ std::unique_ptr<RecordingWriter> openSigrokSession(const std::string &path,
                                                    std::string &error);
 std::unique_ptr<RecordingWriter> openNumPy(const std::string &path, const RecordingInfo &info,
                                            const FormatOptions &options, std::string &error);
+// The zip formats' writers around an existing file, to finish one a crash
+// cut off (takeWholeGroups(), then finish()).
+std::unique_ptr<ZipRecording> resumeSigrokSession(const RecordingInfo &info,
+                                                  std::unique_ptr<OutputFile> file);
+std::unique_ptr<ZipRecording> resumeNumPy(const RecordingInfo &info,
+                                          std::unique_ptr<OutputFile> file);
 #if !defined(_WIN32)
 std::unique_ptr<RecordingWriter> openHdf5(const std::string &path, const RecordingInfo &info,
                                           const FormatOptions &options, std::string &error);

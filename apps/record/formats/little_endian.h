@@ -21,9 +21,14 @@ inline void put64(std::vector<unsigned char> &out, uint64_t value) {
     put32(out, static_cast<uint32_t>(value >> 32));
 }
 
+inline void store16(unsigned char *at, uint16_t value) {
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
 inline void store32(unsigned char *at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
+    store16(at, static_cast<uint16_t>(value));
+    store16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
 inline uint16_t get16(const unsigned char *at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }

@@ -168,10 +168,25 @@ class NumPyWriter final : public ZipRecording {
         return ok && zip_.entryData(block.data(), block.size()) && zip_.endEntry();
     }
 
+    uint64_t trailerBytes(uint64_t groups) const override {
+        if (info_.acquisition == Acquisition::Roll) return 0;
+        const std::string header = npyHeader(rowDescr_, shapeOf(groups));
+        const uint64_t name = std::string("records.npy").size();
+        return 30 + name + header.size() + groups * packedBytes(recordFields()) + 46 + name + 12;
+    }
+
     bool startsGroup(const ZipEntry &entry) const override {
         return (entry.name.compare(0, 7, "record_") == 0 && endsWith(entry.name, "_volts.npy")) ||
                (entry.name.compare(0, 5, "roll_") == 0 && endsWith(entry.name, "_time.npy"));
     }
+
+    bool endsGroup(const ZipEntry &entry) const override {
+        return (entry.name.compare(0, 7, "record_") == 0 &&
+                endsWith(entry.name, "_settings.npy")) ||
+               (entry.name.compare(0, 5, "roll_") == 0 && endsWith(entry.name, "_volts.npy"));
+    }
+
+    const char *firstEntry() const override { return "channels.npy"; }
 
     bool samplesOfGroup(const ZipEntry &entry, uint64_t &samples) override {
         unsigned char start[10];
@@ -199,6 +214,11 @@ std::string utf32(const std::string &ascii, size_t width) {
 }
 
 } // namespace
+
+std::unique_ptr<ZipRecording> resumeNumPy(const RecordingInfo &info,
+                                          std::unique_ptr<OutputFile> file) {
+    return std::make_unique<NumPyWriter>(info, std::move(file), false);
+}
 
 std::unique_ptr<RecordingWriter> openNumPy(const std::string &path, const RecordingInfo &info,
                                            const FormatOptions &options, std::string &error) {

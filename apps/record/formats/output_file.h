@@ -35,6 +35,9 @@ class OutputFile {
     // `error` set on failure.
     static std::unique_ptr<OutputFile> create(const std::string &path, bool overwrite,
                                               std::string &error);
+    // Opens the existing regular file `path` to finish it (never through a
+    // link); its size is the file's.
+    static std::unique_ptr<OutputFile> openExisting(const std::string &path, std::string &error);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;

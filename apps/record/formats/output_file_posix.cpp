@@ -75,6 +75,24 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool ove
     return nullptr;
 }
 
+std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, std::string &error) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = fd < 0 && errno == ELOOP ? "will not open " + path + ": it is a symbolic link"
+                : fd < 0                 ? "cannot open " + path + ": " + std::strerror(errno)
+                                         : "will not open " + path + ": it is not a regular file";
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto handle = std::make_unique<Handle>();
+    handle->fd = fd;
+    std::unique_ptr<OutputFile> file(new OutputFile(path, path, false, std::move(handle)));
+    file->size_ = static_cast<uint64_t>(status.st_size);
+    file->published_ = true;
+    return file;
+}
+
 bool OutputFile::failed(int code) {
     outOfSpace_ = code == ENOSPC || code == EDQUOT || code == EFBIG;
     error_ = output_path::failure(path_, std::strerror(code));

@@ -87,6 +87,29 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool ove
     return nullptr;
 }
 
+std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, std::string &error) {
+    const HANDLE file =
+        CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = "cannot open " + path + ": " + reasonOf(GetLastError());
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (!GetFileInformationByHandle(file, &about) ||
+        (about.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        error = "will not open " + path + ": it is not a regular file";
+        CloseHandle(file);
+        return nullptr;
+    }
+    auto handle = std::make_unique<Handle>();
+    handle->file = file;
+    std::unique_ptr<OutputFile> opened(new OutputFile(path, path, false, std::move(handle)));
+    opened->size_ = static_cast<uint64_t>(about.nFileSizeHigh) << 32 | about.nFileSizeLow;
+    opened->published_ = true;
+    return opened;
+}
+
 bool OutputFile::failed(int code) {
     const DWORD system = static_cast<DWORD>(code);
     outOfSpace_ = isOutOfSpace(system);

@@ -161,4 +161,15 @@ std::unique_ptr<RecordingWriter> openRecording(const std::string &path, Format f
 std::unique_ptr<RecordingWriter> openRecording(const std::string &path, const RecordingInfo &info,
                                                const OpenOptions &options, std::string &error);
 
+// A sigrok session or NumPy archive that a crash cut off has no zip
+// directory (written at the end), and its readers refuse it. This finishes
+// it in place: every whole record (or chunk of roll samples) stays, the one
+// in flight goes, and the directory (and the NumPy summary) is written.
+// CSV, WAV and HDF5 files need nothing of the kind: they stay readable.
+struct Recovered {
+    uint64_t records = 0; // the whole chunks of a sigrok session: one per record
+    uint64_t samples = 0; // per channel
+};
+bool recoverRecording(const std::string &path, Recovered &recovered, std::string &error);
+
 } // namespace record

@@ -81,6 +81,12 @@ class SigrokSessionWriter final : public ZipRecording {
         return entry.name.compare(0, 11, kFirstChannelChunk) == 0;
     }
 
+    bool endsGroup(const ZipEntry &entry) const override {
+        return entry.name.compare(0, 11, "analog-1-2-") == 0;
+    }
+
+    const char *firstEntry() const override { return "version"; }
+
     bool samplesOfGroup(const ZipEntry &entry, uint64_t &samples) override {
         samples = entry.size / sizeof(float);
         return true;
@@ -93,6 +99,11 @@ class SigrokSessionWriter final : public ZipRecording {
 };
 
 } // namespace
+
+std::unique_ptr<ZipRecording> resumeSigrokSession(const RecordingInfo &info,
+                                                  std::unique_ptr<OutputFile> file) {
+    return std::make_unique<SigrokSessionWriter>(info, std::move(file), 0, false);
+}
 
 std::unique_ptr<RecordingWriter> openSigrokSession(const std::string &path,
                                                    const RecordingInfo &info,

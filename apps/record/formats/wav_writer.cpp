@@ -9,6 +9,8 @@
 #include "sample_rate.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace record {
@@ -20,26 +22,29 @@ constexpr uint32_t kFrameBytes = kChannels * sizeof(float);
 constexpr uint64_t kMaxRate = 0xFFFFFFFFu / kFrameBytes; // the byte rate is 32-bit too
 constexpr size_t kBlockFrames = 32 * 1024;               // converted per write
 
-std::vector<unsigned char> header(uint32_t rate, uint64_t dataBytes) {
-    std::vector<unsigned char> out;
-    const auto tag = [&out](const char *text) { out.insert(out.end(), text, text + 4); };
-    tag("RIFF");
-    le::put32(out, static_cast<uint32_t>(50 + dataBytes));
-    tag("WAVE");
-    tag("fmt ");
-    le::put32(out, 18);
-    le::put16(out, kFormatFloat);
-    le::put16(out, kChannels);
-    le::put32(out, rate);
-    le::put32(out, rate * kFrameBytes);
-    le::put16(out, kFrameBytes);
-    le::put16(out, 32);
-    le::put16(out, 0); // no extension
-    tag("fact");       // frames, which a format other than PCM states
-    le::put32(out, 4);
-    le::put32(out, static_cast<uint32_t>(dataBytes / kFrameBytes));
-    tag("data");
-    le::put32(out, static_cast<uint32_t>(dataBytes));
+constexpr size_t kHeaderBytes = 58;
+using Header = std::array<unsigned char, kHeaderBytes>;
+
+Header header(uint32_t rate, uint64_t dataBytes) {
+    Header out{};
+    const auto tag = [&out](size_t at, const char *text) { std::memcpy(out.data() + at, text, 4); };
+    tag(0, "RIFF");
+    le::store32(&out[4], static_cast<uint32_t>(kHeaderBytes - 8 + dataBytes));
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    le::store32(&out[16], 18);
+    le::store16(&out[20], kFormatFloat);
+    le::store16(&out[22], kChannels);
+    le::store32(&out[24], rate);
+    le::store32(&out[28], rate * kFrameBytes);
+    le::store16(&out[32], kFrameBytes);
+    le::store16(&out[34], 32);
+    le::store16(&out[36], 0); // no extension
+    tag(38, "fact");          // frames, which a format other than PCM states
+    le::store32(&out[42], 4);
+    le::store32(&out[46], static_cast<uint32_t>(dataBytes / kFrameBytes));
+    tag(50, "data");
+    le::store32(&out[54], static_cast<uint32_t>(dataBytes));
     return out;
 }
 
@@ -83,7 +88,7 @@ class WavWriter final : public RecordingWriter {
             }
         }
         dataBytes_ += samples * kFrameBytes;
-        const std::vector<unsigned char> sizes = header(rate_, dataBytes_);
+        const Header sizes = header(rate_, dataBytes_);
         return file_->write(0, sizes.data(), sizes.size()) || fail(file_->error());
     }
 
@@ -107,7 +112,7 @@ std::unique_ptr<RecordingWriter> openWav(const std::string &path, const Recordin
     if (rate == 0) return nullptr;
     auto file = OutputFile::create(path, options.open.overwrite, error);
     if (!file) return nullptr;
-    const std::vector<unsigned char> empty = header(static_cast<uint32_t>(rate), 0);
+    const Header empty = header(static_cast<uint32_t>(rate), 0);
     if (!file->append(empty.data(), empty.size()) || !file->publish()) {
         error = file->error();
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace record {
@@ -149,11 +150,58 @@ bool ZipArchive::forEach(uint64_t end, const std::function<bool(const ZipEntry &
         entry.headerOffset = at;
         entry.dataOffset = at + kLocalHeaderBytes + nameBytes + extraBytes;
         entry.size = le::get32(header + 22);
+        entry.dosTime = le::get16(header + 10);
+        entry.dosDate = le::get16(header + 12);
         at = entry.dataOffset + entry.size;
         if (at > end) return damaged(entry.headerOffset);
         if (!visit(entry)) break;
     }
     return written(true);
+}
+
+uint64_t ZipArchive::scanWhole(const std::function<void(const ZipEntry &)> &visit) {
+    const uint64_t size = file_.size();
+    std::vector<unsigned char> block(kDirectoryBlock);
+    unsigned char header[kLocalHeaderBytes];
+    ZipEntry entry;
+    uint64_t at = 0;
+    while (at + kLocalHeaderBytes <= size && file_.read(at, header, sizeof header) &&
+           le::get32(header) == kLocalHeaderSignature) {
+        const uint16_t nameBytes = le::get16(header + 26), extraBytes = le::get16(header + 28);
+        entry.headerOffset = at;
+        entry.dataOffset = at + kLocalHeaderBytes + nameBytes + extraBytes;
+        entry.size = le::get32(header + 22);
+        entry.dosTime = le::get16(header + 10);
+        entry.dosDate = le::get16(header + 12);
+        if (entry.dataOffset + entry.size > size) break;
+        entry.name.resize(nameBytes);
+        if (!file_.read(at + kLocalHeaderBytes, entry.name.data(), nameBytes)) break;
+        uLong crc = crc32(0, nullptr, 0);
+        bool readable = true;
+        for (uint64_t done = 0; done < entry.size && readable;) {
+            const size_t part =
+                static_cast<size_t>(std::min<uint64_t>(block.size(), entry.size - done));
+            readable = file_.read(entry.dataOffset + done, block.data(), part);
+            crc = crc32_z(crc, block.data(), part);
+            done += part;
+        }
+        if (!readable || crc != le::get32(header + 14)) break;
+        visit(entry);
+        at = entry.dataOffset + entry.size;
+    }
+    return at;
+}
+
+bool ZipArchive::hasDirectory() {
+    unsigned char tail[4];
+    const uint64_t size = file_.size();
+    return size >= 22 && file_.read(size - 22, tail, sizeof tail) &&
+           le::get32(tail) == kEndSignature;
+}
+
+uint64_t ZipArchive::directoryBytes(const ZipEntry &entry) const {
+    const bool zip64 = forceZip64_ || entry.headerOffset >= kNoValue32;
+    return 46 + entry.name.size() + (zip64 ? 12 : 0);
 }
 
 bool ZipArchive::writeDirectory() {
@@ -171,7 +219,7 @@ bool ZipArchive::writeDirectory() {
         le::put16(block, kVersionZip64); // made by
         le::put16(block, zip64 ? kVersionZip64 : kVersionStored);
         // Flags through the name's length as the local header has them.
-        block.insert(block.end(), local + 6, local + 30);
+        block.insert(block.end(), local + 6, local + 28);
         le::put16(block, zip64 ? 12 : 0); // extra
         le::put16(block, 0);              // comment
         le::put16(block, 0);              // disk

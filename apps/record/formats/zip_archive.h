@@ -27,6 +27,7 @@ struct ZipEntry {
     uint64_t headerOffset = 0;
     uint64_t dataOffset = 0;
     uint64_t size = 0;
+    uint16_t dosTime = 0, dosDate = 0;
 };
 
 class ZipArchive {
@@ -54,9 +55,24 @@ class ZipArchive {
     // Visits the entries that start before `end`, in order; stops early when
     // the visitor returns false. False on a read failure or a damaged header.
     bool forEach(uint64_t end, const std::function<bool(const ZipEntry &)> &visit);
+    // Visits the whole entries from the file's start (header, name and data
+    // within the file, the data of the CRC its header says) until the first
+    // that is not; returns where that one starts, or the file's end.
+    uint64_t scanWhole(const std::function<void(const ZipEntry &)> &visit);
+    // Whether the file ends with a zip directory's end record.
+    bool hasDirectory();
+    // New entries get the time of an existing one.
+    void useTimeOf(const ZipEntry &entry) {
+        dosTime_ = entry.dosTime;
+        dosDate_ = entry.dosDate;
+    }
+
     // Writes the central directory of every entry after the last one; the
     // file ends there.
     bool writeDirectory();
+    // The bytes an entry takes in the directory, and the end records at most.
+    uint64_t directoryBytes(const ZipEntry &entry) const;
+    static constexpr uint64_t endRecordBytes() { return 22 + 56 + 20; }
 
     OutputFile &file() { return file_; }
     // Why the last call failed.

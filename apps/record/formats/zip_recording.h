@@ -20,6 +20,12 @@ constexpr size_t kRollChunkSamples = 8192;
 constexpr double kRollChunkSeconds = 1.0;
 
 class ZipRecording : public RecordingWriter {
+  public:
+    // For a file cut off by a crash: keeps its whole groups, drops the one
+    // in flight and counts what stays; finish() then writes the rest.
+    // False when the file does not start as this format does.
+    bool takeWholeGroups(std::string &error);
+
   protected:
     ZipRecording(Format format, const RecordingInfo &info, std::unique_ptr<OutputFile> file,
                  bool forceZip64);
@@ -30,9 +36,14 @@ class ZipRecording : public RecordingWriter {
     virtual bool flushRoll() = 0;
     // Writes what precedes the directory at zip_.end().
     virtual bool writeTrailer() { return true; }
+    // The bytes writeTrailer() takes with `groups` groups, its zip header
+    // and its directory entry included.
+    virtual uint64_t trailerBytes(uint64_t) const { return 0; }
     // Whether an entry starts a group; if so, the samples per channel it
     // holds (a read of the file may be needed).
     virtual bool startsGroup(const ZipEntry &entry) const = 0;
+    virtual bool endsGroup(const ZipEntry &entry) const = 0;
+    virtual const char *firstEntry() const = 0;
     virtual bool samplesOfGroup(const ZipEntry &entry, uint64_t &samples) = 0;
 
     bool close(bool failed) override;
@@ -42,7 +53,9 @@ class ZipRecording : public RecordingWriter {
     ZipArchive zip_;
 
   private:
-    bool dropLastGroup();
+    bool dropGroupsFor(uint64_t room);
+
+    bool untouched_ = false; // a file refused for finishing: closed as it was
 };
 
 } // namespace record

@@ -5,9 +5,11 @@
 //                                                extension), the same records to each
 //   record_format_tool reference [options] FILE  what the files should hold, as
 //                                                little-endian doubles
+//   record_format_tool recover FILE              finishes a .sr or .npz a crash cut off
 // Options: --records N (4), --samples S (1000), --roll, --overwrite,
 //   --announce (a line "finished N" once record N is in every file),
-//   --pause-us U (between records), --zip64 (zip records as past 4 GiB).
+//   --pause-us U (between records), --zip64 (zip records as past 4 GiB),
+//   --wav-limit BYTES (a WAV file full at that much data, as at 4 GiB).
 // Exit status: 0 when every file was written, 1 when any failed (each says
 // why on stderr, and what it holds on stdout), 2 for a usage error.
 #include "format_writers.h"
@@ -30,6 +32,7 @@ struct Options {
     size_t samples = 1000;
     bool roll = false, overwrite = false, announce = false, zip64 = false;
     unsigned pauseMicroseconds = 0;
+    uint64_t wavLimit = record::kWavDataLimit;
     std::vector<std::string> files;
 };
 
@@ -45,6 +48,8 @@ bool parse(int argc, char **argv, Options &options) {
             options.samples = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--pause-us" && hasValue)
             options.pauseMicroseconds = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--wav-limit" && hasValue)
+            options.wavLimit = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--roll")
             options.roll = true;
         else if (arg == "--overwrite")
@@ -59,7 +64,8 @@ bool parse(int argc, char **argv, Options &options) {
             options.files.push_back(arg);
     }
     return !options.files.empty() && options.samples > 0 &&
-           (options.command == "write" || options.command == "reference");
+           (options.command == "write" || options.command == "reference" ||
+            options.command == "recover");
 }
 
 void putDoubles(std::FILE *out, const double *values, size_t count) {
@@ -94,6 +100,7 @@ int write(const Options &options) {
     record::FormatOptions formatOptions;
     formatOptions.open.overwrite = options.overwrite;
     formatOptions.forceZip64 = options.zip64;
+    formatOptions.wavDataLimit = options.wavLimit;
     const record::RecordingInfo info = record::synthetic::info(options.roll);
     std::vector<std::unique_ptr<record::RecordingWriter>> writers;
     int status = 0;
@@ -138,16 +145,29 @@ int write(const Options &options) {
     return status;
 }
 
+int recover(const std::string &file) {
+    record::Recovered recovered;
+    std::string error;
+    const bool ok = record::recoverRecording(file, recovered, error);
+    if (!ok) std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+    std::printf("%s: records %llu samples %llu\n", file.c_str(),
+                static_cast<unsigned long long>(recovered.records),
+                static_cast<unsigned long long>(recovered.samples));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s write|reference [--records N] [--samples S] [--roll] "
-                     "[--overwrite] [--announce] [--pause-us U] [--zip64] FILE...\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s write|reference|recover [--records N] [--samples S] [--roll] "
+            "[--overwrite] [--announce] [--pause-us U] [--zip64] [--wav-limit B] FILE...\n",
+            argv[0]);
         return 2;
     }
+    if (options.command == "recover") return recover(options.files[0]);
     return options.command == "write" ? write(options) : writeReference(options);
 }

@@ -307,6 +307,63 @@ TEST_F(RecordFormats, AZipFormatLeftUnfinishedIsClosedValidly) {
     }
 }
 
+// What a crash leaves of a zip format: the entries up to some byte, no
+// directory. Cut at every kind of place, the file is finished with its
+// whole records; a whole file, another kind of file and a format that needs
+// no finishing are refused and left as they were.
+TEST_F(RecordFormats, AZipFormatCutOffIsFinishedWithItsWholeRecords) {
+    for (Format format : {Format::SigrokSession, Format::NumPy}) {
+        SCOPED_TRACE(formatName(format));
+        const std::string path = pathFor(format);
+        std::string error, cutOff;
+        {
+            auto writer = open(format, path, synthetic::info(false), false, error);
+            ASSERT_NE(writer, nullptr) << error;
+            std::vector<uint64_t> ends;
+            for (uint64_t n = 0; n < 3; ++n) {
+                ASSERT_TRUE(writer->appendRecord(source_.record(n)));
+                ends.push_back(writer->bytes());
+            }
+            cutOff = contentOf(path); // as a crash leaves it: no directory yet
+            struct Cut {
+                uint64_t bytes, records;
+            };
+            const Cut cuts[] = {
+                {ends[2], 3},     // after the last record
+                {ends[1] + 1, 2}, // into the next record's first header
+                {ends[2] - 1, 2}, // its last byte missing
+                {(ends[0] + ends[1]) / 2, 1},
+                {ends[0], 1},
+            };
+            for (const Cut &cut : cuts) {
+                const std::string copy = pathFor(format, "copy");
+                putFile(copy, cutOff.substr(0, cut.bytes));
+                Recovered recovered;
+                EXPECT_TRUE(recoverRecording(copy, recovered, error)) << error;
+                EXPECT_EQ(recovered.records, cut.records) << "cut at " << cut.bytes;
+                EXPECT_EQ(recovered.samples, cut.records * 64);
+                const std::string finished = contentOf(copy);
+                EXPECT_EQ(finished.substr(finished.size() - 22, 4), std::string("PK\x05\x06", 4));
+                EXPECT_FALSE(recoverRecording(copy, recovered, error));
+                EXPECT_NE(error.find("is whole"), std::string::npos) << error;
+                EXPECT_EQ(contentOf(copy), finished);
+            }
+        }
+        for (const char *foreign : {"", "not a zip at all", "PK\x03\x04 and then nothing"}) {
+            putFile(path, foreign);
+            Recovered recovered;
+            EXPECT_FALSE(recoverRecording(path, recovered, error)) << foreign;
+            EXPECT_EQ(contentOf(path), foreign);
+        }
+    }
+    const std::string csv = pathFor(Format::Csv);
+    putFile(csv, "time_s,ch1_V,ch2_V\n");
+    Recovered recovered;
+    std::string error;
+    EXPECT_FALSE(recoverRecording(csv, recovered, error));
+    EXPECT_NE(error.find("stay readable"), std::string::npos) << error;
+}
+
 // A writer holds a record or a bounded chunk, however long the recording:
 // thousands of records more leave the heap where it was. HDF5 fills its
 // caches and free lists in steps over the first ten thousand records (its
