@@ -1,9 +1,11 @@
 // HDF5 (native builds), read by h5py:
 //   /                 attributes: channel_names, acquisition, start_time,
 //                     sample_interval, roll and the settings
-//   /records/NNNNNN   (2, samples) float64 volts of record N, its fields of
-//                     record_fields.h as attributes
-//   /summary          one row per record of the same fields (compound)
+//   /records/BBBBBB/NNNNNN
+//                     (2, samples) float64 volts of record N, its fields
+//                     marked ofEachRecord in record_fields.h as attributes;
+//                     B is N rounded down to a thousand (records/001000/001234)
+//   /summary          one row per record of every field (compound)
 //   /roll/time        (samples,) float64 seconds since the start
 //   /roll/volts       (2, samples) float64 volts
 // The file is flushed after every record (and every chunk of roll samples),
@@ -18,6 +20,7 @@
 
 #include <hdf5.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +36,9 @@ namespace record {
 namespace {
 
 constexpr hsize_t kSummaryChunkRows = 256;
+// Records go in groups of a thousand: a group keeps its members' names in
+// one block, which every flush writes whole.
+constexpr uint64_t kRecordsPerBlock = 1000;
 constexpr hsize_t kRollChunkRows = kRollChunkSamples;
 // Room for a record's object header, attributes and the group's growth,
 // beyond its samples and a new chunk of the summary.
@@ -152,20 +158,20 @@ class Id {
     hid_t id_ = -1;
 };
 
-bool writeScalar(hid_t object, const char *name, hid_t type, const void *value) {
-    Id space(H5Screate(H5S_SCALAR));
-    Id attribute(H5Acreate2(object, name, type, space, H5P_DEFAULT, H5P_DEFAULT));
-    return attribute.valid() && H5Awrite(attribute, type, value) >= 0;
-}
-
-bool writeFields(hid_t object, FieldSpan fields, const void *row) {
+// Each field a scalar attribute; with `ofEachRecord` only those fields
+// (the library's calls for an attribute are much of a record's cost).
+bool writeFields(hid_t object, FieldSpan fields, const void *row, bool ofEachRecord = false) {
     std::vector<unsigned char> packed;
     pack(fields, row, packed);
+    Id space(H5Screate(H5S_SCALAR));
     size_t at = 0;
     for (const RowField &field : fields) {
-        if (!writeScalar(object, field.name, fileTypeOf(field.type), packed.data() + at))
-            return false;
+        const hid_t type = fileTypeOf(field.type);
+        const unsigned char *value = packed.data() + at;
         at += fieldBytes(field.type);
+        if (ofEachRecord && !field.ofEachRecord) continue;
+        Id attribute(H5Acreate2(object, field.name, type, space, H5P_DEFAULT, H5P_DEFAULT));
+        if (!attribute.valid() || H5Awrite(attribute, type, value) < 0) return false;
     }
     return true;
 }
@@ -287,15 +293,25 @@ class Hdf5Writer final : public RecordingWriter {
         char name[32];
         std::snprintf(name, sizeof name, "%06llu", static_cast<unsigned long long>(index));
         ErrorCapture capture;
+        if (index % kRecordsPerBlock == 0) {
+            char block[32];
+            std::snprintf(block, sizeof block, "%06llu", static_cast<unsigned long long>(index));
+            block_.reset();
+            block_ = H5Gcreate2(group_, block, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        }
         const hsize_t dims[2] = {2, record.samples};
         Id space(H5Screate_simple(2, dims, nullptr));
         Id dataset(
-            H5Dcreate2(group_, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-        bool ok = dataset.valid();
-        for (hsize_t c = 0; c < 2 && ok; ++c)
-            ok = writeRun(dataset, H5T_NATIVE_DOUBLE, 2, c, 0, dims[1], record.volts[c]);
+            H5Dcreate2(block_, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        // Both channels in one write, from one block.
+        volts_.resize(2 * record.samples);
+        std::copy(record.volts[0], record.volts[0] + record.samples, volts_.begin());
+        std::copy(record.volts[1], record.volts[1] + record.samples,
+                  volts_.begin() + record.samples);
+        bool ok = dataset.valid() && H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL,
+                                              H5P_DEFAULT, volts_.data()) >= 0;
         const int64_t row0 =
-            ok && writeFields(dataset, recordFields(), &row) ? grow(summary_, 1, 1) : -1;
+            ok && writeFields(dataset, recordFields(), &row, true) ? grow(summary_, 1, 1) : -1;
         ok = row0 >= 0 &&
              writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data());
         dataset.reset();
@@ -335,7 +351,7 @@ class Hdf5Writer final : public RecordingWriter {
 
     bool close(bool) override {
         // Whole roll samples that wait for their chunk go in even after a
-        // failed append; after a failure inside the library it is closed.
+        // failed append; after a failure inside the library it is let go.
         if (file_.valid() && info_.acquisition == Acquisition::Roll) flushRoll();
         if (!file_.valid()) return false;
         ErrorCapture capture;
@@ -396,9 +412,11 @@ class Hdf5Writer final : public RecordingWriter {
     // After a failure inside the library (despite the reserved space: a
     // failing disk, a file system that reserves nothing) the file is left as
     // the last flush made it: the library's descriptor is pointed at an
-    // anonymous file, so that closing takes what it writes and adds nothing
-    // of the failed record here, and the file is cut back to that flush's
-    // size.
+    // anonymous file, which takes whatever it may still write, and the file
+    // is cut back to that flush's size. The library's file and objects are
+    // let go open: after a failed flush HDF5 1.10 can close none of them
+    // ("slist already enabled"), and half-closed ones crash its clean-up at
+    // exit, which openHdf5() turns off.
     void abandon() {
         ErrorCapture quiet;
         void *handle = nullptr;
@@ -409,8 +427,8 @@ class Hdf5Writer final : public RecordingWriter {
                 ::close(sink);
             }
         }
-        closeObjects();
-        file_.reset();
+        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_, &file_})
+            object->release();
         if (ftruncate(spaceFd_, static_cast<off_t>(goodSize_)) != 0) {
             // The content up to that size is the last flush's all the same.
         }
@@ -419,7 +437,7 @@ class Hdf5Writer final : public RecordingWriter {
 
     bool closeObjects() {
         bool closed = true;
-        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &group_, &rowType_})
+        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_})
             closed = object->reset() && closed;
         return closed;
     }
@@ -436,10 +454,11 @@ class Hdf5Writer final : public RecordingWriter {
     }
 
     const std::string path_;
-    Id file_, group_, summary_, rollTime_, rollVolts_, rowType_;
+    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_;
     int spaceFd_; // a descriptor of our own on the library's open file
     uint64_t goodSize_ = 0, reserved_ = 0, closedSize_ = 0;
-    std::vector<double> time_, pending_[2];
+    std::vector<double> time_, pending_[2]; // roll samples waiting for their chunk
+    std::vector<double> volts_;             // a record's two channels, one after the other
 };
 
 hid_t createFile(const std::string &name) {
@@ -478,6 +497,10 @@ int ownDescriptor(hid_t file) {
 
 std::unique_ptr<RecordingWriter> openHdf5(const std::string &path, const RecordingInfo &info,
                                           const FormatOptions &options, std::string &error) {
+    // Before the library's first call: no clean-up at exit, which a file
+    // given up after a failure would crash (every file a writer finishes is
+    // closed by it). Later calls fail harmlessly.
+    H5dont_atexit();
     const bool overwrite = options.open.overwrite;
     if (!output_path::check(path, overwrite, error)) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -5,40 +5,40 @@
 namespace record {
 namespace {
 
-#define FIELD(name, type, member)                                                                  \
-    { name, FieldType::type, offsetof(RecordRow, member) }
+#define FIELD(name, type, member, each)                                                            \
+    { name, FieldType::type, offsetof(RecordRow, member), each }
 constexpr RowField kRecordFields[] = {
-    FIELD("index", U32, index),
-    FIELD("capture_time", F64, captureTime),
-    FIELD("forced", U8, forced),
-    FIELD("samples", U32, samples),
-    FIELD("sample_interval", F64, sampleInterval),
-    FIELD("trigger_index", U32, triggerIndex),
-    FIELD("time_base", U16, timeBase),
-    FIELD("seconds_per_division", F64, secondsPerDivision),
-    FIELD("ch1_volts_per_division", F64, voltsPerDivision[0]),
-    FIELD("ch2_volts_per_division", F64, voltsPerDivision[1]),
-    FIELD("ch1_voltage_code", U16, voltageCode[0]),
-    FIELD("ch2_voltage_code", U16, voltageCode[1]),
-    FIELD("ch1_position", U16, position[0]),
-    FIELD("ch2_position", U16, position[1]),
-    FIELD("ch1_coupling", U16, coupling[0]),
-    FIELD("ch2_coupling", U16, coupling[1]),
-    FIELD("trigger_source", U16, triggerSource),
-    FIELD("trigger_slope", U16, triggerSlope),
-    FIELD("trigger_level", F64, triggerLevel),
-    FIELD("trigger_position", U16, triggerPosition),
-    FIELD("record_length", U16, recordLength),
-    FIELD("interpolation", U16, interpolation),
-    FIELD("raw_records", U8, rawRecords),
+    FIELD("index", U32, index, true),
+    FIELD("capture_time", F64, captureTime, true),
+    FIELD("forced", U8, forced, true),
+    FIELD("samples", U32, samples, true),
+    FIELD("sample_interval", F64, sampleInterval, true),
+    FIELD("trigger_index", U32, triggerIndex, true),
+    FIELD("time_base", U16, timeBase, true),
+    FIELD("seconds_per_division", F64, secondsPerDivision, true),
+    FIELD("ch1_volts_per_division", F64, voltsPerDivision[0], true),
+    FIELD("ch2_volts_per_division", F64, voltsPerDivision[1], true),
+    FIELD("ch1_voltage_code", U16, voltageCode[0], false),
+    FIELD("ch2_voltage_code", U16, voltageCode[1], false),
+    FIELD("ch1_position", U16, position[0], true),
+    FIELD("ch2_position", U16, position[1], true),
+    FIELD("ch1_coupling", U16, coupling[0], false),
+    FIELD("ch2_coupling", U16, coupling[1], false),
+    FIELD("trigger_source", U16, triggerSource, false),
+    FIELD("trigger_slope", U16, triggerSlope, false),
+    FIELD("trigger_level", F64, triggerLevel, false),
+    FIELD("trigger_position", U16, triggerPosition, false),
+    FIELD("record_length", U16, recordLength, false),
+    FIELD("interpolation", U16, interpolation, false),
+    FIELD("raw_records", U8, rawRecords, false),
 };
 #undef FIELD
 constexpr size_t kFirstSettingsField = 6;
 
 constexpr RowField kRecordingFields[] = {
-    {"start_time", FieldType::F64, offsetof(RecordingRow, startTime)},
-    {"sample_interval", FieldType::F64, offsetof(RecordingRow, sampleInterval)},
-    {"roll", FieldType::U8, offsetof(RecordingRow, roll)},
+    {"start_time", FieldType::F64, offsetof(RecordingRow, startTime), false},
+    {"sample_interval", FieldType::F64, offsetof(RecordingRow, sampleInterval), false},
+    {"roll", FieldType::U8, offsetof(RecordingRow, roll), false},
 };
 
 } // namespace

@@ -48,6 +48,7 @@ struct RowField {
     const char *name;
     FieldType type;
     size_t offset;
+    bool ofEachRecord; // also an attribute of the record's own HDF5 dataset
 };
 
 struct FieldSpan {
@@ -58,6 +59,8 @@ struct FieldSpan {
 };
 
 // Every field of a RecordRow; settingsFields() is its tail from time_base.
+// The HDF5 summary has them all; a record's dataset those ofEachRecord
+// (each attribute costs a record several of the library's calls).
 FieldSpan recordFields();
 FieldSpan settingsFields();
 FieldSpan recordingFields(); // of a RecordingRow

@@ -41,6 +41,7 @@ class Check:
         self.emulator = [part for part in args.emulator.split('|') if part]
         self.work = os.path.abspath(args.work)
         self.windows = self.tool.endswith('.exe')
+        self.reserve_refused = args.reserve_refused
         self.random = random.Random(args.seed)
         self.formats = ['sr', 'wav', 'csv', 'npz'] + ([] if self.windows else ['h5'])
         self.failures = []
@@ -49,12 +50,12 @@ class Check:
     def command(self, *args):
         return self.emulator + [self.tool] + [str(a) for a in args]
 
-    def run(self, *args, expect=0):
+    def run(self, *args, expect=0, environment=None):
         # Output through files, not pipes: the programs Wine starts beside the
         # first one keep what it inherited open for seconds after it ends.
         with tempfile.TemporaryFile('w+') as out, tempfile.TemporaryFile('w+') as err:
             status = subprocess.run(self.command(*args), cwd=self.work, stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=err).returncode
+                                    stdout=out, stderr=err, env=environment).returncode
             out.seek(0)
             err.seek(0)
             done = subprocess.CompletedProcess(args, status, out.read(), err.read())
@@ -147,8 +148,11 @@ class Check:
             if roll:
                 times, volts = f['roll/time'][:], f['roll/volts'][:]
                 return split_samples([volts[0], volts[1]], samples, True, times)
-            names = sorted(f['records'])
-            expect(names == [f'{n:06d}' for n in range(len(names))], f'record names {names[:3]}')
+            # Record n is records/<n rounded down to a thousand>/<n>.
+            names = [f'{block}/{name}' for block in sorted(f['records'])
+                     for name in sorted(f['records'][block])]
+            expect(names == [f'{n // 1000 * 1000:06d}/{n:06d}' for n in range(len(names))],
+                   f'record names {names[:3]}')
             summary = f['summary'][:]
             records = []
             for n, name in enumerate(names):
@@ -303,8 +307,24 @@ class Check:
                     print(f'     {size}: {fmt} holds {got} records', flush=True)
                     os.remove(os.path.join(self.work, name))
                     expect(not os.listdir(folder), f'{fmt} left {os.listdir(folder)}')
+                if size == '128k' and self.reserve_refused:
+                    self.full_disk_inside_hdf5(reference, records, samples)
             finally:
                 subprocess.run(['umount', folder], check=True)
+
+    def full_disk_inside_hdf5(self, reference, records, samples):
+        """Where no space can be reserved, the disk fills inside the HDF5
+        library's writes: the file is what its last flush left."""
+        environment = dict(os.environ, LD_PRELOAD=os.path.abspath(self.reserve_refused),
+                           ASAN_OPTIONS='verify_asan_link_order=0')
+        done = self.run('write', '--records', records, '--samples', samples, 'full/x.h5', expect=1,
+                        environment=environment)
+        expect('No space left on device' in done.stderr, done.stderr)
+        counted = int(re.search(r'records (\d+)', done.stdout).group(1))
+        got = self.compare('h5', self.read('h5', 'full/x.h5', samples), reference, samples)
+        expect(got == counted > 0, f'the file holds {got}, the writer said {counted}')
+        print(f'     128k, no space reserved: h5 holds {got} records', flush=True)
+        os.remove(os.path.join(self.work, 'full/x.h5'))
 
     def killed(self, fmt, rounds):
         """kill -9 at a random point: the file (finished by recoverRecording()
@@ -401,6 +421,7 @@ def main():
     parser.add_argument('--emulator', default='')
     parser.add_argument('--work', required=True)
     parser.add_argument('--seed', type=int, default=int(time.time()))
+    parser.add_argument('--reserve-refused', help='a preload library: fallocate refused')
     parser.add_argument('--kills', type=int, help='kill -9 rounds per format (4; 2 under Wine)')
     args = parser.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)
