@@ -16,7 +16,7 @@
 #include "format_writers.h"
 #include "output_file.h"
 #include "record_fields.h"
-#include "zip_recording.h" // the roll chunk's bounds
+#include "roll_chunk.h"
 
 #include <hdf5.h>
 
@@ -248,10 +248,6 @@ class Hdf5Writer final : public RecordingWriter {
             H5Tinsert(rowType_, field.name, at, fileTypeOf(field.type));
             at += fieldBytes(field.type);
         }
-        // A chunk's room from the start: memory does not grow as it fills.
-        if (info.acquisition == Acquisition::Roll)
-            for (auto *values : {&time_, &pending_[0], &pending_[1]})
-                values->reserve(kRollChunkSamples);
     }
     ~Hdf5Writer() override { finish(); }
 
@@ -319,40 +315,27 @@ class Hdf5Writer final : public RecordingWriter {
     }
 
     bool writeRoll(const RollRun &run) override {
-        for (size_t i = 0; i < run.samples; ++i) {
-            time_.push_back(run.times[i]);
-            pending_[0].push_back(run.volts[0][i]);
-            pending_[1].push_back(run.volts[1][i]);
-            if ((time_.size() >= kRollChunkSamples ||
-                 time_.back() - time_.front() >= kRollChunkSeconds) &&
-                !flushRoll())
-                return false;
-        }
-        return true;
+        return roll_.add(run, [this] { return writeRollChunk(); });
     }
 
-    bool flushRoll() {
-        const hsize_t n = time_.size();
-        if (n == 0) return true;
+    bool writeRollChunk() {
+        const hsize_t n = roll_.size();
         // The samples, and the next chunks the datasets may start.
         if (!reserve(3 * (n + kRollChunkRows) * sizeof(double))) return false;
         ErrorCapture capture;
         const int64_t start = grow(rollTime_, 1, n);
         bool ok = start >= 0 && grow(rollVolts_, 2, n) == start;
         const hsize_t at = static_cast<hsize_t>(start);
-        ok = ok && writeRun(rollTime_, H5T_NATIVE_DOUBLE, 1, 0, at, n, time_.data()) &&
-             writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 0, at, n, pending_[0].data()) &&
-             writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 1, at, n, pending_[1].data());
-        time_.clear();
-        pending_[0].clear();
-        pending_[1].clear();
+        ok = ok && writeRun(rollTime_, H5T_NATIVE_DOUBLE, 1, 0, at, n, roll_.times.data()) &&
+             writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 0, at, n, roll_.volts[0].data()) &&
+             writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 1, at, n, roll_.volts[1].data());
         return committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture);
     }
 
     bool close(bool) override {
         // Whole roll samples that wait for their chunk go in even after a
         // failed append; after a failure inside the library it is let go.
-        if (file_.valid() && info_.acquisition == Acquisition::Roll) flushRoll();
+        if (file_.valid()) roll_.flush([this] { return writeRollChunk(); });
         if (!file_.valid()) return false;
         ErrorCapture capture;
         const bool closed = closeObjects() & (H5Fclose(file_.release()) >= 0);
@@ -457,8 +440,8 @@ class Hdf5Writer final : public RecordingWriter {
     Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_;
     int spaceFd_; // a descriptor of our own on the library's open file
     uint64_t goodSize_ = 0, reserved_ = 0, closedSize_ = 0;
-    std::vector<double> time_, pending_[2]; // roll samples waiting for their chunk
-    std::vector<double> volts_;             // a record's two channels, one after the other
+    RollChunk roll_;
+    std::vector<double> volts_; // a record's two channels, one after the other
 };
 
 hid_t createFile(const std::string &name) {

@@ -78,12 +78,7 @@ class NumPyWriter final : public ZipRecording {
   public:
     NumPyWriter(const RecordingInfo &info, std::unique_ptr<OutputFile> file, bool forceZip64)
         : ZipRecording(Format::NumPy, info, std::move(file), forceZip64),
-          rowDescr_(structuredDescr({recordFields()})), rowHeader_(npyHeader(rowDescr_, "()")) {
-        // A chunk's room from the start: memory does not grow as it fills.
-        if (info.acquisition == Acquisition::Roll)
-            for (auto *values : {&time_, &pending_[0], &pending_[1]})
-                values->reserve(kRollChunkSamples);
-    }
+          rowDescr_(structuredDescr({recordFields()})), rowHeader_(npyHeader(rowDescr_, "()")) {}
     ~NumPyWriter() override { finish(); }
 
   private:
@@ -111,32 +106,23 @@ class NumPyWriter final : public ZipRecording {
     }
 
     bool writeRoll(const RollRun &run) override {
-        for (size_t i = 0; i < run.samples; ++i) {
-            time_.push_back(run.times[i]);
-            pending_[0].push_back(run.volts[0][i]);
-            pending_[1].push_back(run.volts[1][i]);
-            if ((time_.size() >= kRollChunkSamples ||
-                 time_.back() - time_.front() >= kRollChunkSeconds) &&
-                !flushRoll())
-                return false;
-        }
-        return true;
+        return roll_.add(run, [this] { return writeRollChunk(); });
     }
 
     bool flushRoll() override {
-        const size_t n = time_.size();
-        if (n == 0) return true;
+        return roll_.flush([this] { return writeRollChunk(); });
+    }
+
+    bool writeRollChunk() {
+        const size_t n = roll_.size();
         const std::string voltsHeader = npyHeader("'<f8'", "(2, " + std::to_string(n) + ")");
         const std::string timeHeader = npyHeader("'<f8'", shapeOf(n));
         const size_t bytes = n * sizeof(double);
         zip_.stage(numbered("roll", chunks_, "time"),
-                   {{timeHeader.data(), timeHeader.size()}, {time_.data(), bytes}});
+                   {{timeHeader.data(), timeHeader.size()}, {roll_.times.data(), bytes}});
         zip_.stage(numbered("roll", chunks_, "volts"), {{voltsHeader.data(), voltsHeader.size()},
-                                                        {pending_[0].data(), bytes},
-                                                        {pending_[1].data(), bytes}});
-        time_.clear();
-        pending_[0].clear();
-        pending_[1].clear();
+                                                        {roll_.volts[0].data(), bytes},
+                                                        {roll_.volts[1].data(), bytes}});
         if (!commitGroup()) return false;
         ++chunks_;
         return true;
@@ -153,7 +139,7 @@ class NumPyWriter final : public ZipRecording {
             return false;
         std::vector<unsigned char> block;
         bool ok = true;
-        if (!zip_.forEach(start, [&](const ZipEntry &entry) {
+        if (!zip_.forEach(0, start, [&](const ZipEntry &entry) {
                 if (!endsWith(entry.name, "_settings.npy")) return true;
                 const size_t at = block.size();
                 block.resize(at + rowBytes);
@@ -199,8 +185,7 @@ class NumPyWriter final : public ZipRecording {
 
     const std::string rowDescr_, rowHeader_;
     std::vector<unsigned char> row_;
-    std::vector<double> recordTime_, time_,
-        pending_[2]; // time_: roll times waiting for their chunk
+    std::vector<double> recordTime_;
     uint64_t chunks_ = 0;
 };
 

@@ -28,12 +28,7 @@ class SigrokSessionWriter final : public ZipRecording {
   public:
     SigrokSessionWriter(const RecordingInfo &info, std::unique_ptr<OutputFile> file, uint64_t rate,
                         bool forceZip64)
-        : ZipRecording(Format::SigrokSession, info, std::move(file), forceZip64), rate_(rate) {
-        // A chunk's room from the start: memory does not grow as it fills.
-        if (info.acquisition == Acquisition::Roll)
-            for (auto &channel : pending_)
-                channel.reserve(kRollChunkSamples);
-    }
+        : ZipRecording(Format::SigrokSession, info, std::move(file), forceZip64), rate_(rate) {}
     ~SigrokSessionWriter() override { finish(); }
 
   private:
@@ -51,19 +46,18 @@ class SigrokSessionWriter final : public ZipRecording {
     }
 
     bool writeRoll(const RollRun &run) override {
-        for (size_t i = 0; i < run.samples; ++i) {
-            if (pending_[0].empty()) firstTime_ = run.times[i];
-            pending_[0].push_back(static_cast<float>(run.volts[0][i]));
-            pending_[1].push_back(static_cast<float>(run.volts[1][i]));
-            if ((pending_[0].size() >= kRollChunkSamples ||
-                 run.times[i] - firstTime_ >= kRollChunkSeconds) &&
-                !writeChunk())
-                return false;
-        }
-        return true;
+        return roll_.add(run, [this] { return writeRollChunk(); });
     }
 
-    bool flushRoll() override { return pending_[0].empty() || writeChunk(); }
+    bool flushRoll() override {
+        return roll_.flush([this] { return writeRollChunk(); });
+    }
+
+    bool writeRollChunk() {
+        for (int c = 0; c < 2; ++c)
+            pending_[c].assign(roll_.volts[c].begin(), roll_.volts[c].end());
+        return writeChunk();
+    }
 
     bool writeChunk() {
         const std::string number = std::to_string(++chunks_);
@@ -94,8 +88,7 @@ class SigrokSessionWriter final : public ZipRecording {
 
     uint64_t rate_;
     uint64_t chunks_ = 0;
-    double firstTime_ = 0.0;
-    std::vector<float> pending_[2];
+    std::vector<float> pending_[2]; // the chunk's volts as they go into the file
 };
 
 } // namespace

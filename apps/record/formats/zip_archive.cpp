@@ -137,21 +137,30 @@ bool ZipArchive::damaged(uint64_t offset) {
     return false;
 }
 
-bool ZipArchive::forEach(uint64_t end, const std::function<bool(const ZipEntry &)> &visit) {
-    ZipEntry entry;
+ZipArchive::Header ZipArchive::readHeader(uint64_t at, ZipEntry &entry, uint32_t &crc) {
     unsigned char header[kLocalHeaderBytes];
-    for (uint64_t at = 0; at < end;) {
-        if (!file_.read(at, header, sizeof header)) return written(false);
-        if (le::get32(header) != kLocalHeaderSignature) return damaged(at);
-        const uint16_t nameBytes = le::get16(header + 26), extraBytes = le::get16(header + 28);
-        entry.name.resize(nameBytes);
-        if (!file_.read(at + kLocalHeaderBytes, entry.name.data(), nameBytes))
-            return written(false);
-        entry.headerOffset = at;
-        entry.dataOffset = at + kLocalHeaderBytes + nameBytes + extraBytes;
-        entry.size = le::get32(header + 22);
-        entry.dosTime = le::get16(header + 10);
-        entry.dosDate = le::get16(header + 12);
+    if (!file_.read(at, header, sizeof header)) return Header::Unread;
+    if (le::get32(header) != kLocalHeaderSignature) return Header::None;
+    const uint16_t nameBytes = le::get16(header + 26), extraBytes = le::get16(header + 28);
+    entry.name.resize(nameBytes);
+    if (!file_.read(at + kLocalHeaderBytes, entry.name.data(), nameBytes)) return Header::Unread;
+    entry.headerOffset = at;
+    entry.dataOffset = at + kLocalHeaderBytes + nameBytes + extraBytes;
+    entry.size = le::get32(header + 22);
+    entry.dosTime = le::get16(header + 10);
+    entry.dosDate = le::get16(header + 12);
+    crc = le::get32(header + 14);
+    return Header::Read;
+}
+
+bool ZipArchive::forEach(uint64_t from, uint64_t end,
+                         const std::function<bool(const ZipEntry &)> &visit) {
+    ZipEntry entry;
+    uint32_t crc;
+    for (uint64_t at = from; at < end;) {
+        const Header header = readHeader(at, entry, crc);
+        if (header == Header::Unread) return written(false);
+        if (header == Header::None) return damaged(at);
         at = entry.dataOffset + entry.size;
         if (at > end) return damaged(entry.headerOffset);
         if (!visit(entry)) break;
@@ -162,30 +171,21 @@ bool ZipArchive::forEach(uint64_t end, const std::function<bool(const ZipEntry &
 uint64_t ZipArchive::scanWhole(const std::function<void(const ZipEntry &)> &visit) {
     const uint64_t size = file_.size();
     std::vector<unsigned char> block(kDirectoryBlock);
-    unsigned char header[kLocalHeaderBytes];
     ZipEntry entry;
+    uint32_t crc;
     uint64_t at = 0;
-    while (at + kLocalHeaderBytes <= size && file_.read(at, header, sizeof header) &&
-           le::get32(header) == kLocalHeaderSignature) {
-        const uint16_t nameBytes = le::get16(header + 26), extraBytes = le::get16(header + 28);
-        entry.headerOffset = at;
-        entry.dataOffset = at + kLocalHeaderBytes + nameBytes + extraBytes;
-        entry.size = le::get32(header + 22);
-        entry.dosTime = le::get16(header + 10);
-        entry.dosDate = le::get16(header + 12);
-        if (entry.dataOffset + entry.size > size) break;
-        entry.name.resize(nameBytes);
-        if (!file_.read(at + kLocalHeaderBytes, entry.name.data(), nameBytes)) break;
-        uLong crc = crc32(0, nullptr, 0);
+    while (at + kLocalHeaderBytes <= size && readHeader(at, entry, crc) == Header::Read &&
+           entry.dataOffset + entry.size <= size) {
+        uLong computed = crc32(0, nullptr, 0);
         bool readable = true;
         for (uint64_t done = 0; done < entry.size && readable;) {
             const size_t part =
                 static_cast<size_t>(std::min<uint64_t>(block.size(), entry.size - done));
             readable = file_.read(entry.dataOffset + done, block.data(), part);
-            crc = crc32_z(crc, block.data(), part);
+            computed = crc32_z(computed, block.data(), part);
             done += part;
         }
-        if (!readable || crc != le::get32(header + 14)) break;
+        if (!readable || computed != crc) break;
         visit(entry);
         at = entry.dataOffset + entry.size;
     }
@@ -211,7 +211,7 @@ bool ZipArchive::writeDirectory() {
     std::vector<unsigned char> block;
     unsigned char local[kLocalHeaderBytes];
     bool ok = true;
-    const bool walked = forEach(start, [&](const ZipEntry &entry) {
+    const bool walked = forEach(0, start, [&](const ZipEntry &entry) {
         if (!file_.read(entry.headerOffset, local, sizeof local)) return ok = false;
         const bool zip64 = forceZip64_ || entry.headerOffset >= kNoValue32;
         anyZip64 = anyZip64 || zip64;

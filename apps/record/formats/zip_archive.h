@@ -52,9 +52,10 @@ class ZipArchive {
     uint64_t end() const { return end_; }
     // Cuts the archive back to `end`, the start of an entry.
     bool cut(uint64_t end);
-    // Visits the entries that start before `end`, in order; stops early when
-    // the visitor returns false. False on a read failure or a damaged header.
-    bool forEach(uint64_t end, const std::function<bool(const ZipEntry &)> &visit);
+    // Visits the entries from the one at `from` to the last that starts
+    // before `end`, in order; stops early when the visitor returns false.
+    // False on a read failure or a damaged header.
+    bool forEach(uint64_t from, uint64_t end, const std::function<bool(const ZipEntry &)> &visit);
     // Visits the whole entries from the file's start (header, name and data
     // within the file, the data of the CRC its header says) until the first
     // that is not; returns where that one starts, or the file's end.
@@ -81,6 +82,9 @@ class ZipArchive {
   private:
     void putLocalHeader(std::vector<unsigned char> &out, std::string_view name, uint32_t crc,
                         uint64_t size) const;
+    // The local header at `at` and its name.
+    enum class Header { Read, None, Unread };
+    Header readHeader(uint64_t at, ZipEntry &entry, uint32_t &crc);
     bool damaged(uint64_t offset);
     bool written(bool ok) {
         if (ok) error_.clear();

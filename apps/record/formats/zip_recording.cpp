@@ -80,13 +80,12 @@ bool ZipRecording::close(bool) {
 // and what the dropped groups give back. At least one goes.
 bool ZipRecording::dropGroupsFor(uint64_t room) {
     struct Group {
-        ZipEntry first;
-        uint64_t directoryBefore;
+        uint64_t start, directoryBefore;
     };
-    std::vector<Group> groups;
+    std::vector<Group> groups; // 16 bytes a record, on this path alone
     uint64_t directory = 0;
-    if (!zip_.forEach(zip_.end(), [&](const ZipEntry &entry) {
-            if (startsGroup(entry)) groups.push_back({entry, directory});
+    if (!zip_.forEach(0, zip_.end(), [&](const ZipEntry &entry) {
+            if (startsGroup(entry)) groups.push_back({entry.headerOffset, directory});
             directory += zip_.directoryBytes(entry);
             return true;
         }))
@@ -95,15 +94,20 @@ bool ZipRecording::dropGroupsFor(uint64_t room) {
     size_t keep = groups.size() - 1;
     const uint64_t end = zip_.end();
     while (keep > 0 && groups[keep].directoryBefore + trailerBytes(keep) + zip_.endRecordBytes() >
-                           room + (end - groups[keep].first.headerOffset))
+                           room + (end - groups[keep].start))
         --keep;
     uint64_t dropped = 0;
-    for (size_t g = keep; g < groups.size(); ++g) {
-        uint64_t samples = 0;
-        if (!samplesOfGroup(groups[g].first, samples)) return false;
-        dropped += samples;
-    }
-    if (!zip_.cut(groups[keep].first.headerOffset)) return false;
+    bool counted = true;
+    if (!zip_.forEach(groups[keep].start, end,
+                      [&](const ZipEntry &entry) {
+                          uint64_t samples = 0;
+                          if (startsGroup(entry))
+                              counted = samplesOfGroup(entry, samples) && counted;
+                          dropped += samples;
+                          return true;
+                      }) ||
+        !counted || !zip_.cut(groups[keep].start))
+        return false;
     const uint64_t groupsDropped = groups.size() - keep;
     const bool roll = info_.acquisition == Acquisition::Roll;
     setCounts(records() - (roll ? 0 : groupsDropped), samples() - dropped);

@@ -7,17 +7,13 @@
 
 #include "output_file.h"
 #include "recording_writer.h"
+#include "roll_chunk.h"
 #include "zip_archive.h"
 
 #include <memory>
 #include <string>
 
 namespace record {
-
-// Roll samples gather into chunks of at most this many per channel, or of
-// at most kRollChunkSeconds of their times: what a crash can lose of a roll.
-constexpr size_t kRollChunkSamples = 8192;
-constexpr double kRollChunkSeconds = 1.0;
 
 class ZipRecording : public RecordingWriter {
   public:
@@ -32,8 +28,9 @@ class ZipRecording : public RecordingWriter {
 
     // Writes what was staged in zip_ as one group.
     bool commitGroup();
-    // Writes the roll samples that wait for a chunk to fill.
+    // Writes the roll samples that wait for their chunk to fill.
     virtual bool flushRoll() = 0;
+    RollChunk roll_;
     // Writes what precedes the directory at zip_.end().
     virtual bool writeTrailer() { return true; }
     // The bytes writeTrailer() takes with `groups` groups, its zip header
