@@ -33,11 +33,19 @@ ROWS = [
     ("draw_grid", "line", None, None, None),
     ("draw_trace", "point", None, None, None),
     ("draw_xy", "visit", None, None, None),
+    ("measure_waveform_32k", "entry", None, None, None),
+    ("measure_waveform_screen", "entry", None, None, None),
+    ("measure_32k", "entry", None, None, None),
     ("frame_3320", "expanded entry", None, None, 150),
     ("frame_3320_processing", "expanded entry", None, None, None),
 ]
 
 LIBSAMPLERATE_ROW = "libsamplerate_166"
+
+# One frame by the C++ API against the same frame by the C interface, and the
+# target on their ratio (at most).
+CPP_FRAME_ROWS = ["cpp_frame_tb16_10k", "cpp_frame_tb0_sinc"]
+CPP_FRAME_TARGET = 1.05
 
 
 def medians(path):
@@ -115,6 +123,18 @@ def table(runs):
     return "\n".join(lines)
 
 
+def cpp_table(runs):
+    lines = ["| frame | C road µs | C++ road µs | C++ / C (target) |", "|---|---:|---:|---:|"]
+    for row in CPP_FRAME_ROWS:
+        c, cpp = runs.get(row + "/c"), runs.get(row + "/cpp")
+        if c is None or cpp is None:
+            continue
+        ratio = cpp[0] / c[0]
+        lines.append(f"| {c[2]} | {fmt(c[0] / 1e3)} | {fmt(cpp[0] / 1e3)} | {ratio:.3f}"
+                     f"{verdict(ratio <= CPP_FRAME_TARGET)} (≤ {CPP_FRAME_TARGET}) |")
+    return "\n".join(lines) if len(lines) > 2 else ""
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("results")
@@ -125,6 +145,10 @@ def main():
         print(args.title)
         print()
     print(table(runs))
+    cpp = cpp_table(runs)
+    if cpp:
+        print()
+        print(cpp)
     return 0
 
 

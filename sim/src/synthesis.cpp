@@ -30,7 +30,7 @@ uint16_t sampleCode(double zeroCode, double codesPerVolt, double volts) {
 // worked out with the library's sine as the plain rule does.
 template <bool NoiseWave, bool Noise>
 void synthesizeSine(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
-    const PeriodicShape shape(c.amplitude);
+    const PeriodicShape shape(c.amplitude, c.duty);
     const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
     const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
     const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;
@@ -90,7 +90,7 @@ void synthesizeAs(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
         synthesizeSine<NoiseWave, Noise>(c, out, entries);
         return;
     }
-    const PeriodicShape shape(c.amplitude);
+    const PeriodicShape shape(c.amplitude, c.duty);
     const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
     const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
     const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;

@@ -12,6 +12,7 @@ struct ChannelSynthesis {
     // grounded input, a code the generator does not know).
     int32_t waveform;
     double amplitude;      // volts peak to peak of the periodic shape
+    double duty;           // fraction of a square's period it is high
     double offset;         // volts on every sample
     double noise;          // added noise, volts rms; none unless above 0
     double noiseWave;      // the noise generator's own, volts rms; none unless above 0

@@ -23,14 +23,14 @@ using sim::ChannelSynthesis;
 
 double plainFraction(double x) { return x - std::floor(x); }
 
-double plainPeriodicValue(int32_t waveform, double amplitude, double phase) {
+double plainPeriodicValue(int32_t waveform, double amplitude, double duty, double phase) {
     const double half = amplitude / 2;
     const double x = plainFraction(phase);
     switch (waveform) {
     case SIM_WAVE_SINE:
         return half * std::sin(2 * 3.141592653589793 * x);
     case SIM_WAVE_SQUARE:
-        return x < 0.5 ? half : -half;
+        return x < duty ? half : -half;
     case SIM_WAVE_TRIANGLE: {
         const double u = plainFraction(x + 0.25);
         return half * (u < 0.5 ? 4 * u - 1 : 3 - 4 * u);
@@ -48,8 +48,8 @@ std::vector<uint16_t> plainRecord(const ChannelSynthesis &c, uint32_t entries) {
         const double n = static_cast<double>(static_cast<int64_t>(k) - c.referenceIndex);
         double volts = c.offset;
         if (c.waveform != sim::kNoPeriodicShape)
-            volts +=
-                plainPeriodicValue(c.waveform, c.amplitude, c.startPhase + n * c.phasePerSample);
+            volts += plainPeriodicValue(c.waveform, c.amplitude, c.duty,
+                                        c.startPhase + n * c.phasePerSample);
         if (c.noiseWave > 0) volts += c.noiseWave * sim::gaussian(c.waveKey, k);
         if (c.noise > 0) volts += c.noise * sim::gaussian(c.noiseKey, k);
         double code = std::floor(c.zeroCode + volts * c.codesPerVolt + 0.5);
@@ -81,6 +81,7 @@ ChannelSynthesis channel(int32_t waveform, double amplitude, double phasePerSamp
     ChannelSynthesis c{};
     c.waveform = waveform;
     c.amplitude = amplitude;
+    c.duty = 0.5;
     c.codesPerVolt = 32; // 1 V per division
     c.zeroCode = 128;
     c.startPhase = 0.125;
@@ -118,6 +119,14 @@ TEST(Synthesis, EachWaveformAndNoiseSourceGivesThePlainRulesCodes) {
         ChannelSynthesis quarters = channel(w, 2.0, 0.25);
         quarters.startPhase = 0; // samples at the corners and edges of each shape
         cases.push_back({"phases of whole quarter periods", quarters});
+    }
+    for (const double duty : {0.25, 0.001, 0.999}) {
+        ChannelSynthesis square = channel(SIM_WAVE_SQUARE, 2.0, 1.0 / 64);
+        square.duty = duty;
+        square.startPhase = 0; // a sample on the falling edge at a duty of 25 %
+        cases.push_back({"a square's duty cycle", square});
+        square.noise = 0.05;
+        cases.push_back({"a square's duty cycle, added noise", square});
     }
     cases.push_back({"samples on a code's edge", channel(SIM_WAVE_SQUARE, 1.0 / 64, 0.01)});
     ChannelSynthesis wholePeriod = channel(SIM_WAVE_SINE, 3.0, 0);
@@ -176,6 +185,7 @@ TEST(Synthesis, AnyBitPatternGivesThePlainRulesCodes) {
         ChannelSynthesis c{};
         c.waveform = waveforms[random() % 5];
         c.amplitude = value(5);
+        c.duty = random() % 2 ? 0.5 : unit(random);
         c.offset = random() % 3 ? 0 : value(2);
         c.noise = random() % 2 ? 0 : value(0.2);
         c.noiseWave = random() % 3 ? 0 : value(0.5);
