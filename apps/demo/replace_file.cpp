@@ -1,4 +1,5 @@
 #include "canvas.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,46 +14,12 @@
 #endif
 
 namespace demo {
-namespace {
 
 namespace fs = std::filesystem;
 
-const char *kindOf(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::symlink:
-        return "a symbolic link";
-    case fs::file_type::directory:
-        return "a folder";
-    case fs::file_type::fifo:
-        return "a FIFO";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "a device";
-    case fs::file_type::socket:
-        return "a socket";
-    default:
-        return "not a regular file";
-    }
-}
-
-} // namespace
-
+// The recorder's rule, which also replaces an existing regular file.
 bool checkOutputPath(const std::string &path, std::string &error) {
-    const fs::path target = fs::u8path(path);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(target, ec);
-    if (status.type() == fs::file_type::regular) return true;
-    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::none) {
-        error = "will not write " + path + ": it is " + kindOf(status.type()) +
-                " (give a regular file or a new name)";
-        return false;
-    }
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (!fs::is_directory(folder, ec)) {
-        error = "cannot write " + path + ": there is no folder " + folder.u8string();
-        return false;
-    }
-    return true;
+    return record::output_path::check(path, true, error);
 }
 
 std::string writeFailure(const std::string &path, int savedErrno) {
@@ -61,15 +28,10 @@ std::string writeFailure(const std::string &path, int savedErrno) {
 }
 
 std::string createTemporaryFor(const std::string &path, std::string &error) {
-#if defined(_WIN32)
-    const unsigned long id = GetCurrentProcessId();
-#else
-    const unsigned long id = static_cast<unsigned long>(getpid());
-#endif
     // Exclusive creation refuses whatever already holds the name, a planted
     // link included, so the picture only ever lands in a file made here.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = path + ".tmp" + std::to_string(id) + "-" + std::to_string(attempt);
+        const std::string name = record::output_path::temporaryName(path, attempt);
 #if defined(_WIN32)
         const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);

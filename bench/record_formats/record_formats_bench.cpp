@@ -14,11 +14,11 @@ namespace {
 
 using record::Format;
 
-void appendRecords(benchmark::State &state, Format format, const char *extension) {
+void appendRecords(benchmark::State &state, Format format) {
     const size_t samples = static_cast<size_t>(state.range(0));
     record::synthetic::Source source(samples, false);
     const record::TriggeredRecord &one = source.record(0);
-    const std::string path = std::string("record_formats_bench") + extension;
+    const std::string path = std::string("record_formats_bench") + record::formatExtension(format);
     record::FormatOptions options;
     options.open.overwrite = true;
     std::string error;
@@ -47,10 +47,10 @@ void formats(benchmark::internal::Benchmark *b) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(appendRecords, sr, Format::SigrokSession, ".sr")->Apply(formats);
-BENCHMARK_CAPTURE(appendRecords, wav, Format::Wav, ".wav")->Apply(formats);
-BENCHMARK_CAPTURE(appendRecords, hdf5, Format::Hdf5, ".h5")->Apply(formats);
-BENCHMARK_CAPTURE(appendRecords, csv, Format::Csv, ".csv")->Apply(formats);
-BENCHMARK_CAPTURE(appendRecords, npz, Format::NumPy, ".npz")->Apply(formats);
+BENCHMARK_CAPTURE(appendRecords, sr, Format::SigrokSession)->Apply(formats);
+BENCHMARK_CAPTURE(appendRecords, wav, Format::Wav)->Apply(formats);
+BENCHMARK_CAPTURE(appendRecords, hdf5, Format::Hdf5)->Apply(formats);
+BENCHMARK_CAPTURE(appendRecords, csv, Format::Csv)->Apply(formats);
+BENCHMARK_CAPTURE(appendRecords, npz, Format::NumPy)->Apply(formats);
 
 BENCHMARK_MAIN();

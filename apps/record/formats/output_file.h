@@ -59,14 +59,21 @@ class OutputFile {
     bool outOfSpace() const { return outOfSpace_; }
 
   private:
-    struct Handle;
-    OutputFile(std::string path, std::string temporary, bool overwrite,
-               std::unique_ptr<Handle> handle);
+    // The system's handle of the open file: a descriptor, or a Windows HANDLE.
+    using Handle = intptr_t;
+    static constexpr Handle kClosed = -1;
+    enum class Creation { Made, Taken, Failed };
+    // The file for `path` made exclusively at `name` (whatever holds the
+    // name, a link included, is Taken); the system's reason when it Failed.
+    static std::unique_ptr<OutputFile> createExclusive(const std::string &path,
+                                                       const std::string &name, bool overwrite,
+                                                       Creation &creation, std::string &reason);
+    OutputFile(std::string path, std::string temporary, bool overwrite, Handle handle);
     bool failed(int code);
 
     std::string path_, temporary_;
     bool overwrite_;
-    std::unique_ptr<Handle> handle_;
+    Handle handle_;
     uint64_t size_ = 0;
     std::string error_;
     bool outOfSpace_ = false;

@@ -10,10 +10,6 @@
 
 namespace record {
 
-struct OutputFile::Handle {
-    int fd = -1;
-};
-
 namespace output_path {
 
 bool publish(const std::string &temporary, const std::string &path, bool overwrite,
@@ -46,33 +42,17 @@ bool publish(const std::string &temporary, const std::string &path, bool overwri
 
 } // namespace output_path
 
-OutputFile::OutputFile(std::string path, std::string temporary, bool overwrite,
-                       std::unique_ptr<Handle> handle)
-    : path_(std::move(path)), temporary_(std::move(temporary)), overwrite_(overwrite),
-      handle_(std::move(handle)) {}
-
-OutputFile::~OutputFile() { close(); }
-
-std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool overwrite,
-                                               std::string &error) {
-    if (!output_path::check(path, overwrite, error)) return nullptr;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = output_path::temporaryName(path, attempt);
-        // Exclusive creation refuses whatever already holds the name, a
-        // planted link included.
-        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            auto handle = std::make_unique<Handle>();
-            handle->fd = fd;
-            return std::unique_ptr<OutputFile>(
-                new OutputFile(path, name, overwrite, std::move(handle)));
-        }
-        if (errno == EEXIST) continue;
-        error = output_path::failure(path, std::strerror(errno));
+std::unique_ptr<OutputFile> OutputFile::createExclusive(const std::string &path,
+                                                        const std::string &name, bool overwrite,
+                                                        Creation &creation, std::string &reason) {
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        creation = errno == EEXIST ? Creation::Taken : Creation::Failed;
+        reason = std::strerror(errno);
         return nullptr;
     }
-    error = output_path::failure(path, "no free temporary name beside it");
-    return nullptr;
+    creation = Creation::Made;
+    return std::unique_ptr<OutputFile>(new OutputFile(path, name, overwrite, fd));
 }
 
 std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, std::string &error) {
@@ -85,9 +65,7 @@ std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, st
         if (fd >= 0) ::close(fd);
         return nullptr;
     }
-    auto handle = std::make_unique<Handle>();
-    handle->fd = fd;
-    std::unique_ptr<OutputFile> file(new OutputFile(path, path, false, std::move(handle)));
+    std::unique_ptr<OutputFile> file(new OutputFile(path, path, false, fd));
     file->size_ = static_cast<uint64_t>(status.st_size);
     file->published_ = true;
     return file;
@@ -100,11 +78,11 @@ bool OutputFile::failed(int code) {
 }
 
 bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
-    if (!handle_) return failed(EBADF);
+    if (handle_ == kClosed) return failed(EBADF);
     const char *from = static_cast<const char *>(data);
     uint64_t at = offset;
     while (bytes > 0) {
-        const ssize_t done = pwrite(handle_->fd, from, bytes, static_cast<off_t>(at));
+        const ssize_t done = pwrite(static_cast<int>(handle_), from, bytes, static_cast<off_t>(at));
         if (done < 0 && errno == EINTR) continue;
         if (done < 0) return failed(errno);
         // A regular file that takes nothing has no room left.
@@ -118,10 +96,11 @@ bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
 }
 
 bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
-    if (!handle_) return failed(EBADF);
+    if (handle_ == kClosed) return failed(EBADF);
     char *to = static_cast<char *>(data);
     while (bytes > 0) {
-        const ssize_t done = pread(handle_->fd, to, bytes, static_cast<off_t>(offset));
+        const ssize_t done =
+            pread(static_cast<int>(handle_), to, bytes, static_cast<off_t>(offset));
         if (done < 0 && errno == EINTR) continue;
         if (done < 0) return failed(errno);
         if (done == 0) return failed(EIO); // shorter than we wrote it
@@ -133,24 +112,17 @@ bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
 }
 
 bool OutputFile::truncate(uint64_t size) {
-    if (!handle_) return failed(EBADF);
-    if (ftruncate(handle_->fd, static_cast<off_t>(size)) != 0) return failed(errno);
+    if (handle_ == kClosed) return failed(EBADF);
+    if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) return failed(errno);
     size_ = size;
     return true;
 }
 
-bool OutputFile::publish() {
-    if (published_) return true;
-    if (!output_path::publish(temporary_, path_, overwrite_, error_)) return false;
-    published_ = true;
-    return true;
-}
-
 bool OutputFile::close() {
-    if (!handle_) return true;
-    const int status = ::close(handle_->fd);
+    if (handle_ == kClosed) return true;
+    const int status = ::close(static_cast<int>(handle_));
     const int code = errno;
-    handle_.reset();
+    handle_ = kClosed;
     if (!published_) output_path::discard(temporary_);
     return status == 0 || failed(code);
 }

@@ -7,10 +7,6 @@
 
 namespace record {
 
-struct OutputFile::Handle {
-    HANDLE file = INVALID_HANDLE_VALUE;
-};
-
 namespace {
 
 std::wstring widePath(const std::string &path) { return std::filesystem::u8path(path).wstring(); }
@@ -28,6 +24,8 @@ std::string reasonOf(DWORD code) {
         text.pop_back();
     return text;
 }
+
+HANDLE native(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 OVERLAPPED at(uint64_t offset) {
     OVERLAPPED where{};
@@ -57,34 +55,23 @@ bool publish(const std::string &temporary, const std::string &path, bool overwri
 
 } // namespace output_path
 
-OutputFile::OutputFile(std::string path, std::string temporary, bool overwrite,
-                       std::unique_ptr<Handle> handle)
-    : path_(std::move(path)), temporary_(std::move(temporary)), overwrite_(overwrite),
-      handle_(std::move(handle)) {}
-
-OutputFile::~OutputFile() { close(); }
-
-std::unique_ptr<OutputFile> OutputFile::create(const std::string &path, bool overwrite,
-                                               std::string &error) {
-    if (!output_path::check(path, overwrite, error)) return nullptr;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = output_path::temporaryName(path, attempt);
-        const HANDLE file = CreateFileW(widePath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            auto handle = std::make_unique<Handle>();
-            handle->file = file;
-            return std::unique_ptr<OutputFile>(
-                new OutputFile(path, name, overwrite, std::move(handle)));
-        }
+std::unique_ptr<OutputFile> OutputFile::createExclusive(const std::string &path,
+                                                        const std::string &name, bool overwrite,
+                                                        Creation &creation, std::string &reason) {
+    // Shared for deletion, so that the file may take its name while open.
+    const HANDLE file = CreateFileW(widePath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-        error = output_path::failure(path, reasonOf(code));
+        creation = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? Creation::Taken
+                                                                             : Creation::Failed;
+        reason = reasonOf(code);
         return nullptr;
     }
-    error = output_path::failure(path, "no free temporary name beside it");
-    return nullptr;
+    creation = Creation::Made;
+    return std::unique_ptr<OutputFile>(
+        new OutputFile(path, name, overwrite, reinterpret_cast<Handle>(file)));
 }
 
 std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, std::string &error) {
@@ -102,9 +89,8 @@ std::unique_ptr<OutputFile> OutputFile::openExisting(const std::string &path, st
         CloseHandle(file);
         return nullptr;
     }
-    auto handle = std::make_unique<Handle>();
-    handle->file = file;
-    std::unique_ptr<OutputFile> opened(new OutputFile(path, path, false, std::move(handle)));
+    std::unique_ptr<OutputFile> opened(
+        new OutputFile(path, path, false, reinterpret_cast<Handle>(file)));
     opened->size_ = static_cast<uint64_t>(about.nFileSizeHigh) << 32 | about.nFileSizeLow;
     opened->published_ = true;
     return opened;
@@ -118,13 +104,13 @@ bool OutputFile::failed(int code) {
 }
 
 bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
-    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    if (handle_ == kClosed) return failed(ERROR_INVALID_HANDLE);
     const char *from = static_cast<const char *>(data);
     while (bytes > 0) {
         const DWORD chunk = bytes > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes);
         OVERLAPPED where = at(offset);
         DWORD done = 0;
-        if (!WriteFile(handle_->file, from, chunk, &done, &where))
+        if (!WriteFile(native(handle_), from, chunk, &done, &where))
             return failed(static_cast<int>(GetLastError()));
         if (done == 0) return failed(ERROR_DISK_FULL);
         from += done;
@@ -136,13 +122,13 @@ bool OutputFile::write(uint64_t offset, const void *data, size_t bytes) {
 }
 
 bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
-    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    if (handle_ == kClosed) return failed(ERROR_INVALID_HANDLE);
     char *to = static_cast<char *>(data);
     while (bytes > 0) {
         const DWORD chunk = bytes > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes);
         OVERLAPPED where = at(offset);
         DWORD done = 0;
-        if (!ReadFile(handle_->file, to, chunk, &done, &where))
+        if (!ReadFile(native(handle_), to, chunk, &done, &where))
             return failed(static_cast<int>(GetLastError()));
         if (done == 0) return failed(ERROR_HANDLE_EOF);
         to += done;
@@ -153,28 +139,21 @@ bool OutputFile::read(uint64_t offset, void *data, size_t bytes) {
 }
 
 bool OutputFile::truncate(uint64_t size) {
-    if (!handle_) return failed(ERROR_INVALID_HANDLE);
+    if (handle_ == kClosed) return failed(ERROR_INVALID_HANDLE);
     LARGE_INTEGER where;
     where.QuadPart = static_cast<LONGLONG>(size);
-    if (!SetFilePointerEx(handle_->file, where, nullptr, FILE_BEGIN) ||
-        !SetEndOfFile(handle_->file))
+    if (!SetFilePointerEx(native(handle_), where, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(native(handle_)))
         return failed(static_cast<int>(GetLastError()));
     size_ = size;
     return true;
 }
 
-bool OutputFile::publish() {
-    if (published_) return true;
-    if (!output_path::publish(temporary_, path_, overwrite_, error_)) return false;
-    published_ = true;
-    return true;
-}
-
 bool OutputFile::close() {
-    if (!handle_) return true;
-    const BOOL closed = CloseHandle(handle_->file);
+    if (handle_ == kClosed) return true;
+    const BOOL closed = CloseHandle(native(handle_));
     const DWORD code = GetLastError();
-    handle_.reset();
+    handle_ = kClosed;
     if (!published_) output_path::discard(temporary_);
     return closed || failed(static_cast<int>(code));
 }

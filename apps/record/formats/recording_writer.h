@@ -30,6 +30,8 @@ std::optional<Format> formatForPath(const std::string &path);
 // The format of a name as a user gives it ("sr", "wav", "hdf5", "csv", "npz").
 std::optional<Format> formatForName(const std::string &name);
 const char *formatName(Format format);
+// The extension a file of the format takes (".sr", ".wav", ".h5", ".csv", ".npz").
+const char *formatExtension(Format format);
 // Whether this build writes the format (HDF5 is written natively only).
 bool formatAvailable(Format format);
 

@@ -38,8 +38,11 @@ uint64_t wholeRate(double interval, uint64_t maxRate, const char *formatName,
     return static_cast<uint64_t>(rate);
 }
 
-bool sameRate(double interval, uint64_t rate) {
-    return std::fabs(static_cast<double>(rate) * interval - 1.0) <= kTolerance;
+bool sameRate(double interval, uint64_t rate, const char *formatName, std::string &problem) {
+    if (std::fabs(static_cast<double>(rate) * interval - 1.0) <= kTolerance) return true;
+    problem = "a record of " + seconds(1.0 / interval) + " Hz in " + formatName + " of " +
+              std::to_string(rate) + " Hz, which holds one sample rate";
+    return false;
 }
 
 } // namespace record

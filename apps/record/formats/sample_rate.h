@@ -11,7 +11,8 @@ namespace record {
 // make none (within a billionth) or it would pass `maxRate`; `problem` then
 // says so for `formatName`.
 uint64_t wholeRate(double interval, uint64_t maxRate, const char *formatName, std::string &problem);
-// Whether a record's interval gives the recording's rate.
-bool sameRate(double interval, uint64_t rate);
+// Whether a record's interval gives the recording's rate; `problem` says
+// why not, for `formatName`.
+bool sameRate(double interval, uint64_t rate, const char *formatName, std::string &problem);
 
 } // namespace record

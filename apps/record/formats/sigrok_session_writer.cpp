@@ -33,10 +33,9 @@ class SigrokSessionWriter final : public ZipRecording {
 
   private:
     bool writeRecord(const TriggeredRecord &record) override {
-        if (!sameRate(record.sampleInterval, rate_))
-            return fail("a record of " + std::to_string(1.0 / record.sampleInterval) +
-                        " Hz in a sigrok session of " + std::to_string(rate_) +
-                        " Hz: a session holds one sample rate");
+        std::string problem;
+        if (!sameRate(record.sampleInterval, rate_, "a sigrok session", problem))
+            return fail(problem);
         for (int c = 0; c < 2; ++c) {
             pending_[c].clear();
             pending_[c].insert(pending_[c].end(), record.volts[c],

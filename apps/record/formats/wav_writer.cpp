@@ -60,10 +60,8 @@ class WavWriter final : public RecordingWriter {
 
   private:
     bool writeRecord(const TriggeredRecord &record) override {
-        if (!sameRate(record.sampleInterval, rate_))
-            return fail("a record of " + std::to_string(1.0 / record.sampleInterval) +
-                        " Hz in a WAV file of " + std::to_string(rate_) +
-                        " Hz: WAV holds one sample rate");
+        std::string problem;
+        if (!sameRate(record.sampleInterval, rate_, "a WAV file", problem)) return fail(problem);
         return frames(record.volts, record.samples);
     }
 

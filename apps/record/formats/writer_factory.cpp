@@ -59,6 +59,12 @@ const char *formatName(Format format) {
     return "?";
 }
 
+const char *formatExtension(Format format) {
+    for (const FormatEntry &entry : kFormats)
+        if (entry.format == format) return entry.extensions[0];
+    return "";
+}
+
 bool formatAvailable(Format format) {
 #if defined(_WIN32)
     return format != Format::Hdf5;

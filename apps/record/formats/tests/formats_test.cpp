@@ -28,22 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *extensionOf(Format format) {
-    switch (format) {
-    case Format::SigrokSession:
-        return ".sr";
-    case Format::Wav:
-        return ".wav";
-    case Format::Hdf5:
-        return ".h5";
-    case Format::Csv:
-        return ".csv";
-    case Format::NumPy:
-        return ".npz";
-    }
-    return "";
-}
-
 std::vector<Format> writtenFormats() {
     std::vector<Format> formats;
     for (Format format :
@@ -75,7 +59,7 @@ class RecordFormats : public ::testing::Test {
     }
 
     std::string pathFor(Format format, const std::string &stem = "recording") const {
-        return (folder_ / (stem + extensionOf(format))).u8string();
+        return (folder_ / (stem + formatExtension(format))).u8string();
     }
 
     std::unique_ptr<RecordingWriter> open(Format format, const std::string &path,
@@ -122,7 +106,7 @@ TEST_F(RecordFormats, AnExistingFileIsReplacedOnlyWhenAsked) {
 TEST_F(RecordFormats, AMissingFolderIsNamed) {
     for (Format format : writtenFormats()) {
         std::string error;
-        const std::string path = (folder_ / "none" / "x").u8string() + extensionOf(format);
+        const std::string path = (folder_ / "none" / "x").u8string() + formatExtension(format);
         EXPECT_EQ(open(format, path, synthetic::info(false), true, error), nullptr);
         EXPECT_NE(error.find("there is no folder"), std::string::npos) << error;
     }
