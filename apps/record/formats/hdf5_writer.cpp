@@ -5,7 +5,10 @@
 //                     (2, samples) float64 volts of record N, its fields
 //                     marked ofEachRecord in record_fields.h as attributes;
 //                     B is N rounded down to a thousand (records/001000/001234)
-//   /summary          one row per record of every field (compound)
+//   /summary          one row per record of every field (compound), and
+//                     `dataset`, a reference to the record's dataset: the
+//                     way to every finished record after a crash, which may
+//                     have cut a group's table off in the middle of a flush
 //   /roll/time        (samples,) float64 seconds since the start
 //   /roll/volts       (2, samples) float64 volts
 // The file is flushed after every record (and every chunk of roll samples),
@@ -37,7 +40,9 @@ namespace {
 
 constexpr hsize_t kSummaryChunkRows = 256;
 // Records go in groups of a thousand: a group keeps its members' names in
-// one block, which every flush writes whole.
+// one block, which every flush writes whole. A crash in the middle of a
+// flush can leave a group's table of members torn (it is rewritten in
+// place); the summary's references reach the records all the same.
 constexpr uint64_t kRecordsPerBlock = 1000;
 constexpr hsize_t kRollChunkRows = kRollChunkSamples;
 // Room for a record's object header, attributes and the group's growth,
@@ -187,6 +192,15 @@ bool writeStrings(hid_t object, const char *name, std::initializer_list<const ch
     return attribute.valid() && H5Awrite(attribute, type, texts.data()) >= 0;
 }
 
+// Access to a dataset that only ever grows: the chunk being filled is all
+// its cache needs to hold (the library's default keeps a megabyte of them).
+hid_t growingAccess(hid_t type, int rank, const hsize_t *chunk) {
+    const hid_t access = H5Pcreate(H5P_DATASET_ACCESS);
+    const size_t chunkBytes = H5Tget_size(type) * chunk[0] * (rank == 2 ? chunk[1] : 1);
+    H5Pset_chunk_cache(access, 101, 2 * chunkBytes, 1.0);
+    return access;
+}
+
 // An empty dataset that grows along its last dimension, in chunks of
 // `chunk`; a first dimension (rank 2) stays at chunk[0].
 hid_t growing(hid_t parent, const char *name, hid_t type, int rank, const hsize_t *chunk) {
@@ -195,11 +209,7 @@ hid_t growing(hid_t parent, const char *name, hid_t type, int rank, const hsize_
     Id space(H5Screate_simple(rank, dims, max));
     Id properties(H5Pcreate(H5P_DATASET_CREATE));
     H5Pset_chunk(properties, rank, chunk);
-    // Rows are only ever appended: the chunk being filled is all the cache
-    // needs to hold (the library's default keeps a megabyte of them).
-    Id access(H5Pcreate(H5P_DATASET_ACCESS));
-    const size_t chunkBytes = H5Tget_size(type) * chunk[0] * (rank == 2 ? chunk[1] : 1);
-    H5Pset_chunk_cache(access, 101, 2 * chunkBytes, 1.0);
+    Id access(growingAccess(type, rank, chunk));
     return H5Dcreate2(parent, name, type, space, H5P_DEFAULT, properties, access);
 }
 
@@ -242,12 +252,15 @@ class Hdf5Writer final : public RecordingWriter {
   public:
     Hdf5Writer(const std::string &path, const RecordingInfo &info, hid_t file, int spaceFd)
         : RecordingWriter(Format::Hdf5, info), path_(path), file_(file), spaceFd_(spaceFd) {
-        rowType_ = H5Tcreate(H5T_COMPOUND, packedBytes(recordFields()));
+        // The summary's row: every field, then a reference to the record's
+        // dataset.
+        rowType_ = H5Tcreate(H5T_COMPOUND, packedBytes(recordFields()) + sizeof(hobj_ref_t));
         size_t at = 0;
         for (const RowField &field : recordFields()) {
             H5Tinsert(rowType_, field.name, at, fileTypeOf(field.type));
             at += fieldBytes(field.type);
         }
+        H5Tinsert(rowType_, "dataset", at, H5T_STD_REF_OBJ);
     }
     ~Hdf5Writer() override { finish(); }
 
@@ -308,8 +321,11 @@ class Hdf5Writer final : public RecordingWriter {
                                               H5P_DEFAULT, volts_.data()) >= 0;
         const int64_t row0 =
             ok && writeFields(dataset, recordFields(), &row, true) ? grow(summary_, 1, 1) : -1;
-        ok = row0 >= 0 &&
-             writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data());
+        hobj_ref_t reference = 0;
+        ok = row0 >= 0 && H5Rcreate(&reference, block_, name, H5R_OBJECT, -1) >= 0;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(&reference);
+        packed.insert(packed.end(), bytes, bytes + sizeof reference);
+        ok = ok && writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data());
         dataset.reset();
         return committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture);
     }
@@ -329,7 +345,18 @@ class Hdf5Writer final : public RecordingWriter {
         ok = ok && writeRun(rollTime_, H5T_NATIVE_DOUBLE, 1, 0, at, n, roll_.times.data()) &&
              writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 0, at, n, roll_.volts[0].data()) &&
              writeRun(rollVolts_, H5T_NATIVE_DOUBLE, 2, 1, at, n, roll_.volts[1].data());
-        return committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture);
+        if (!committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture)) return false;
+        // An open dataset keeps something of every extension (80 bytes a
+        // chunk, 1.5 MB in an hour of roll): opened afresh, it keeps nothing.
+        const hsize_t timeChunk = kRollChunkRows, voltsChunk[2] = {2, kRollChunkRows};
+        Id timeAccess(growingAccess(H5T_IEEE_F64LE, 1, &timeChunk)),
+            voltsAccess(growingAccess(H5T_IEEE_F64LE, 2, voltsChunk));
+        rollTime_.reset();
+        rollVolts_.reset();
+        rollTime_ = H5Dopen2(group_, "time", timeAccess);
+        rollVolts_ = H5Dopen2(group_, "volts", voltsAccess);
+        return (rollTime_.valid() && rollVolts_.valid()) ||
+               fail(output_path::failure(path_, capture.reason()));
     }
 
     bool close(bool) override {

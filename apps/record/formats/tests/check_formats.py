@@ -6,7 +6,7 @@ synthetic recording; this script reads each file with sigrok-cli, sox and
 soxi, scipy, h5py, numpy and Python's zipfile and csv, and compares it with
 the volts the tool was given: float32 formats (.sr, WAV) within float32
 rounding, float64 ones exactly, sample rates and counts exactly. Then the
-faults: a full disk (a tmpfs of 4 KiB and one of 128 KiB, as root), kill -9
+faults: a full disk (a tmpfs of 4 KiB and one of 512 KiB, as root), kill -9
 at random points (the zip formats then finished by the tool's recover), a
 WAV file at its size limit.
 
@@ -42,6 +42,7 @@ class Check:
         self.work = os.path.abspath(args.work)
         self.windows = self.tool.endswith('.exe')
         self.reserve_refused = args.reserve_refused
+        self.whole = True  # the files read were closed by their writer, not killed
         self.random = random.Random(args.seed)
         self.formats = ['sr', 'wav', 'csv', 'npz'] + ([] if self.windows else ['h5'])
         self.failures = []
@@ -148,24 +149,31 @@ class Check:
             if roll:
                 times, volts = f['roll/time'][:], f['roll/volts'][:]
                 return split_samples([volts[0], volts[1]], samples, True, times)
-            # Record n is records/<n rounded down to a thousand>/<n>.
-            names = [f'{block}/{name}' for block in sorted(f['records'])
-                     for name in sorted(f['records'][block])]
-            expect(names == [f'{n // 1000 * 1000:06d}/{n:06d}' for n in range(len(names))],
-                   f'record names {names[:3]}')
+            # Every record through its summary row's reference: a crash in
+            # the middle of a flush may have torn a group's table, never that.
             summary = f['summary'][:]
             records = []
-            for n, name in enumerate(names):
-                d = f['records'][name]
-                fields = [d.attrs[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
-                                               'forced')]
-                if n < len(summary):
-                    row = summary[n]
-                    expect([row[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
-                                             'forced')] == fields and row['index'] == n,
-                           f'summary row {n}')
-                records.append((d[0], d[1], None, fields))
-            expect(len(summary) in (len(names), len(names) - 1), f'{len(summary)} summary rows')
+            for n, row in enumerate(summary):
+                try:
+                    d = f[row['dataset']]
+                    volts = d[:]
+                    fields = [d.attrs[k] for k in ('capture_time', 'sample_interval',
+                                                   'trigger_index', 'forced')]
+                except (KeyError, OSError, ValueError) as error:
+                    # Only the record a crash cut off in its flush, the last.
+                    expect(n == len(summary) - 1, f'record {n} unreadable: {error}')
+                    break
+                expect(d.name == f'/records/{n // 1000 * 1000:06d}/{n:06d}' and
+                       [row[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
+                                         'forced')] == fields and row['index'] == n,
+                       f'summary row {n}, {d.name}')
+                records.append((volts[0], volts[1], None, fields))
+            if self.whole:
+                # A file that was closed: its groups list every record, in order.
+                names = [f'{block}/{name}' for block in sorted(f['records'])
+                         for name in sorted(f['records'][block])]
+                expect(names == [f'{n // 1000 * 1000:06d}/{n:06d}' for n in range(len(records))],
+                       f'record names {names[:3]}')
             return records
 
     def read_csv(self, path, samples, roll):
@@ -285,9 +293,9 @@ class Check:
             return
         folder = os.path.join(self.work, 'full')
         os.makedirs(folder, exist_ok=True)
-        samples, records = 20, 2000  # more than either disk holds
+        samples, records = 20, 8000  # more than either disk holds
         reference = self.reference(records, samples)
-        for size in ('4k', '128k'):
+        for size in ('4k', '512k'):
             subprocess.run(['mount', '-t', 'tmpfs', '-o', f'size={size}', 'tmpfs', folder], check=True)
             try:
                 for fmt in self.formats:
@@ -307,7 +315,7 @@ class Check:
                     print(f'     {size}: {fmt} holds {got} records', flush=True)
                     os.remove(os.path.join(self.work, name))
                     expect(not os.listdir(folder), f'{fmt} left {os.listdir(folder)}')
-                if size == '128k' and self.reserve_refused:
+                if size == '512k' and self.reserve_refused:
                     self.full_disk_inside_hdf5(reference, records, samples)
             finally:
                 subprocess.run(['umount', folder], check=True)
@@ -323,7 +331,7 @@ class Check:
         counted = int(re.search(r'records (\d+)', done.stdout).group(1))
         got = self.compare('h5', self.read('h5', 'full/x.h5', samples), reference, samples)
         expect(got == counted > 0, f'the file holds {got}, the writer said {counted}')
-        print(f'     128k, no space reserved: h5 holds {got} records', flush=True)
+        print(f'     512k, no space reserved: h5 holds {got} records', flush=True)
         os.remove(os.path.join(self.work, 'full/x.h5'))
 
     def killed(self, fmt, rounds):
@@ -365,7 +373,9 @@ class Check:
                     pass
                 done = self.run('recover', name)
                 counted = int(re.search(r'records (\d+)', done.stdout).group(1))
+            self.whole = fmt in ('sr', 'npz')  # finished by the recovery
             records = self.read(fmt, name, samples)
+            self.whole = True
             if fmt in ('sr', 'npz'):
                 expect(len(records) == counted, f'{len(records)} records, recovery said {counted}')
             got = self.compare(fmt, records, reference, samples, at_least=finished)
