@@ -1,8 +1,9 @@
 // What the zip-based formats (sigrok session, NumPy archive) share: each
 // record, or each chunk of roll samples, is a group of entries written in
 // one go; finishing writes what comes last (the NumPy summary) and the zip
-// directory. When that does not fit on the disk, the last groups are dropped
-// until it does, so the file stays valid with every record that fitted.
+// directory. When that does not fit on the disk, as few of the last groups
+// are dropped as leave room for it: the file stays valid with every record
+// that fitted beside its directory.
 #pragma once
 
 #include "output_file.h"

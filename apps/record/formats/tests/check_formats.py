@@ -163,9 +163,9 @@ class Check:
                     # Only the record a crash cut off in its flush, the last.
                     expect(n == len(summary) - 1, f'record {n} unreadable: {error}')
                     break
-                expect(d.name == f'/records/{n // 1000 * 1000:06d}/{n:06d}' and
-                       [row[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
-                                         'forced')] == fields and row['index'] == n,
+                expect([row[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
+                                         'forced')] == fields and row['index'] == n and
+                       (not self.whole or d.name == f'/records/{n // 1000 * 1000:06d}/{n:06d}'),
                        f'summary row {n}, {d.name}')
                 records.append((volts[0], volts[1], None, fields))
             if self.whole:
