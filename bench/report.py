@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Prints the benchmark table (markdown) from the JSON of sdk_bench (Google
-Benchmark) or sdk_bench_chrono.
+"""Prints the benchmark tables (markdown) from the JSON of sdk_bench (Google
+Benchmark) or sdk_bench_chrono, and of sim_bench.
 
-  report.py RESULTS.json [--title TEXT]
+  report.py RESULTS.json [SIM-RESULTS.json] [--title TEXT]
 
 Each row is one hot path: the library's time per run and per entry, the
 machine's limit for the same work and how many times slower the library is,
 the plain reference and how many times faster the library is, and, for the
 expansions, libsamplerate per output and how many times faster the library is.
 Where a path has a target, the ratio column says whether it is met.
+
+The simulator's table has a row for each read: both channels of the live
+input through the simulated driver library (on the CPU's widest vector unit)
+against the target for a 10K record, the plain per-sample rule, and the
+synthesis alone on each vector unit.
 """
 import argparse
 import json
@@ -41,6 +46,10 @@ ROWS = [
 ]
 
 LIBSAMPLERATE_ROW = "libsamplerate_166"
+
+SIM_WAVEFORMS = ["sine", "square", "triangle", "sawtooth", "dc", "noise"]
+SIM_UNITS = [("sse2", "SSE2"), ("avx2", "AVX2"), ("avx512", "AVX-512")]
+SIM_TARGET_10K_US = 50
 
 # One frame by the C++ API against the same frame by the C interface, and the
 # target on their ratio (at most).
@@ -123,6 +132,36 @@ def table(runs):
     return "\n".join(lines)
 
 
+def sim_table(runs):
+    units = [(role, name) for role, name in SIM_UNITS
+             if any(k.startswith("sim_read_") and k.endswith("/" + role) for k in runs)]
+    lines = [
+        "| read of both channels | µs per read (target) | ns per sample | plain rule µs "
+        "| × faster than the plain rule | " + " | ".join(f"{name} µs" for _, name in units) + " |",
+        "|---|---:|---:|---:|---:|" + "---:|" * len(units),
+    ]
+    for wave in SIM_WAVEFORMS:
+        for noise in ("", "_noise"):
+            for length in ("10k", "32k"):
+                row = f"sim_read_{wave}{noise}_{length}"
+                ours = runs.get(row + "/sim")
+                if ours is None:
+                    continue
+                ns, entries, label = ours
+                us = ns / 1e3
+                cells = [label]
+                cells.append(fmt(us) + (verdict(us <= SIM_TARGET_10K_US)
+                                        + f" (≤ {SIM_TARGET_10K_US})" if length == "10k" else ""))
+                cells.append(fmt(ns / entries))
+                ref = runs.get(row + "/reference")
+                cells += [fmt(ref[0] / 1e3), fmt(ref[0] / ns)] if ref else ["–", "–"]
+                for role, _ in units:
+                    unit = runs.get(f"{row}/{role}")
+                    cells.append(fmt(unit[0] / 1e3) if unit else "–")
+                lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
 def cpp_table(runs):
     lines = ["| frame | C road µs | C++ road µs | C++ / C (target) |", "|---|---:|---:|---:|"]
     for row in CPP_FRAME_ROWS:
@@ -137,18 +176,24 @@ def cpp_table(runs):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("results")
+    parser.add_argument("results", nargs="+")
     parser.add_argument("--title", default="")
     args = parser.parse_args()
-    runs = medians(args.results)
+    runs = {}
+    for path in args.results:
+        runs.update(medians(path))
     if args.title:
         print(args.title)
         print()
-    print(table(runs))
+    if any(k.endswith("/sdk") for k in runs):
+        print(table(runs))
     cpp = cpp_table(runs)
     if cpp:
         print()
         print(cpp)
+    if any(k.startswith("sim_read_") for k in runs):
+        print()
+        print(sim_table(runs))
     return 0
 
 

@@ -73,6 +73,17 @@
  * that can trigger is ready at the first poll, and each read of the live
  * input advances the clock by a fiftieth of a division (one roll step).
  *
+ * @par Roll mode in real time
+ * Each roll step reads a whole record of both channels, and a step is due
+ * every fiftieth of a division (200 us at time base 19, 10 ms per division).
+ * Where a read takes less than that, roll keeps its pace and its samples lie
+ * a step apart; where it takes longer, the steps fall behind and their
+ * samples are spaced by the reads. A read of both channels takes at most
+ * about 45 us for a 10K record and 140 us for a 32K one on a CPU with
+ * AVX-512 (docs/benchmarks.md), so roll keeps its pace from time base 19 on
+ * with either record length (with 10K records from 18); with AVX2 alone from
+ * 19 with 10K records and from 21 with 32K, with SSE2 alone from 20 and 22.
+ *
  * @par Noise
  * Every random value derives from the seed, the device, the channel, the
  * capture number and the sample index, so a capture is reproduced exactly by
