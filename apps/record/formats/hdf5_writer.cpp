@@ -226,13 +226,13 @@ int64_t grow(hid_t dataset, int rank, hsize_t count) {
 // Writes `count` values into row `row` (rank 2) from index `start` of the
 // last dimension.
 bool writeRun(hid_t dataset, hid_t memoryType, int rank, hsize_t row, hsize_t start, hsize_t count,
-              const void *data) {
+              const void *data, hid_t transfer = H5P_DEFAULT) {
     Id space(H5Dget_space(dataset));
     const hsize_t offset[2] = {rank == 2 ? row : start, start},
                   size[2] = {rank == 2 ? 1 : count, count};
     Id memory(H5Screate_simple(1, &count, nullptr));
     return H5Sselect_hyperslab(space, H5S_SELECT_SET, offset, nullptr, size, nullptr) >= 0 &&
-           H5Dwrite(dataset, memoryType, memory, space, H5P_DEFAULT, data) >= 0;
+           H5Dwrite(dataset, memoryType, memory, space, transfer, data) >= 0;
 }
 
 bool writeRecordingAttributes(hid_t file, const RecordingInfo &info) {
@@ -261,6 +261,11 @@ class Hdf5Writer final : public RecordingWriter {
             at += fieldBytes(field.type);
         }
         H5Tinsert(rowType_, "dataset", at, H5T_STD_REF_OBJ);
+        // A reference is converted on its way to the file, through a buffer
+        // the library allocates and clears for each write: one row's is enough
+        // (its default, a megabyte, cost a record 0.9 ms).
+        rowTransfer_ = H5Pcreate(H5P_DATASET_XFER);
+        H5Pset_buffer(rowTransfer_, H5Tget_size(rowType_), nullptr, nullptr);
     }
     ~Hdf5Writer() override { finish(); }
 
@@ -325,7 +330,8 @@ class Hdf5Writer final : public RecordingWriter {
         ok = row0 >= 0 && H5Rcreate(&reference, block_, name, H5R_OBJECT, -1) >= 0;
         const auto *bytes = reinterpret_cast<const unsigned char *>(&reference);
         packed.insert(packed.end(), bytes, bytes + sizeof reference);
-        ok = ok && writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data());
+        ok = ok && writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data(),
+                            rowTransfer_);
         dataset.reset();
         return committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture);
     }
@@ -437,7 +443,8 @@ class Hdf5Writer final : public RecordingWriter {
                 ::close(sink);
             }
         }
-        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_, &file_})
+        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_,
+                           &rowTransfer_, &file_})
             object->release();
         if (ftruncate(spaceFd_, static_cast<off_t>(goodSize_)) != 0) {
             // The content up to that size is the last flush's all the same.
@@ -447,7 +454,8 @@ class Hdf5Writer final : public RecordingWriter {
 
     bool closeObjects() {
         bool closed = true;
-        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_})
+        for (Id *object :
+             {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_, &rowTransfer_})
             closed = object->reset() && closed;
         return closed;
     }
@@ -464,7 +472,7 @@ class Hdf5Writer final : public RecordingWriter {
     }
 
     const std::string path_;
-    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_;
+    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_, rowTransfer_;
     int spaceFd_; // a descriptor of our own on the library's open file
     uint64_t goodSize_ = 0, reserved_ = 0, closedSize_ = 0;
     RollChunk roll_;
