@@ -7,7 +7,7 @@ export function composePicture(parts, lines) {
   const shown = parts.filter((c) => c && !c.hidden);
   const width = Math.max(...shown.map((c) => c.width));
   let height = LINE * lines.length + 8;
-  for (const c of shown) height += c.height;
+  for (const c of shown) if (!c.dataset.over) height += c.height;
   const out = document.createElement('canvas');
   out.width = width;
   out.height = height;

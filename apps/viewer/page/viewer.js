@@ -135,8 +135,8 @@ function showReadouts(r) {
 
 // ------------------------------------------------------------- drawing
 
-// A cursor being dragged, or sent and not yet back in the settings.
-let dragging = null; // { axis, key, value, sentAt }
+// A cursor being dragged (held), or let go and not yet back in the settings.
+let dragging = null; // { axis, key, value, held, sentAt }
 
 function shownCursors() {
   const c = structuredClone(settings.cursors);
@@ -227,7 +227,7 @@ function showSettings(s) {
   setControl($('zoom-pan'), s.zoom.pan);
   $('history-older').disabled = s.running;
   $('history-newer').disabled = s.running || s.history === 0;
-  if (dragging && dragging.sentAt && (s.cursors[dragging.axis][dragging.key] === dragging.value ||
+  if (dragging && !dragging.held && (s.cursors[dragging.axis][dragging.key] === dragging.value ||
       performance.now() - dragging.sentAt > 2000)) dragging = null;
 }
 
@@ -345,19 +345,19 @@ function wireCursors() {
     const hit = cursorAt(geometry, settings.cursors, ...at(e));
     if (!hit) return;
     overlay.setPointerCapture(e.pointerId);
-    dragging = { ...hit, value: settings.cursors[hit.axis][hit.key], sentAt: 0 };
+    dragging = { ...hit, value: settings.cursors[hit.axis][hit.key], held: true, sentAt: 0 };
     window.viewer.lastCursor = hit;
   };
   overlay.onpointermove = (e) => {
-    if (!dragging || dragging.sentAt && !overlay.hasPointerCapture(e.pointerId)) return;
+    if (!dragging || !dragging.held) return;
     dragging.value = cursorValue(geometry, dragging.axis, ...at(e));
-    dragging.sentAt = 0;
     render();
     if (performance.now() - lastSent > 80) sendDragged();
   };
-  overlay.onpointerup = (e) => {
-    if (!dragging) return;
+  overlay.onpointerup = overlay.onpointercancel = (e) => {
+    if (!dragging || !dragging.held) return;
     dragging.value = cursorValue(geometry, dragging.axis, ...at(e));
+    dragging.held = false;
     sendDragged();
   };
   // The arrow keys move the cursor touched last by a pixel (ten with shift).

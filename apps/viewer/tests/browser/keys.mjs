@@ -1,6 +1,6 @@
-// Keys: space is run/stop and `a` autoset wherever the focus is (a box, a
-// list, a button) but in a field that takes text, and the focused control
-// does not act on them.
+// Keys: space is run/stop, `a` autoset and `s` single wherever the focus is
+// (a box, a list, a button) but in a field that takes text, and the focused
+// control does not act on them.
 import { check, waitFor } from './viewer.mjs';
 
 const state = async (page) => (await page.evaluate(async () => (await fetch('/api/state')).json()));
@@ -38,6 +38,17 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await waitFor(async () => (await state(page)).readouts.autosets > autosets, 30000 * slow, 'autoset by a on a list');
     check(await page.$eval('#sweep', (e) => e.value) === 'auto', 'a on the sweep list chose a sweep');
 
+    // s: a single capture, which ends stopped; Run returns to auto sweep.
+    await page.focus('#xy');
+    await page.keyboard.press('s');
+    await waitFor(async () => {
+      const s = (await state(page)).settings;
+      return s.sweep === 'single' && !s.running;
+    }, 10000 * slow, 'a single capture by s');
+    check(await page.$eval('#xy', (e) => e.checked) === false, 's on the XY box ticked it');
+    await page.keyboard.press('Space');
+    await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single');
+
     const running = (await state(page)).settings.running;
     await page.focus('#trigger-level');
     await page.keyboard.press('Space');
@@ -47,5 +58,5 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await page.evaluate(() => window.viewer.send({ action: 'run', xy: false, ch2: { enabled: true } }));
     await page.close();
   }
-  return `space is run/stop on ${results.join(', ')}; a is autoset on a list; a text field keeps its keys`;
+  return `space is run/stop on ${results.join(', ')}; a is autoset on a list; s is single; a text field keeps its keys`;
 }

@@ -1,7 +1,16 @@
 // Runs the browser, bad-input and load tests against one scope-view.
 //   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG] [--only STEP,...]
 import { parseArgs } from 'node:util';
+import { averaging } from './averaging.mjs';
 import { badInput } from './bad_input.mjs';
+import { cursors } from './cursors.mjs';
+import { history } from './history.mjs';
+import { mathTrace } from './math.mjs';
+import { measurePanel } from './measure_panel.mjs';
+import { picture } from './picture.mjs';
+import { setups } from './setup.mjs';
+import { spectrum } from './spectrum.mjs';
+import { zoom } from './zoom.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
 import { idleCrowd, streamHogs } from './crowd.mjs';
@@ -49,6 +58,33 @@ const steps = {
   },
   async keys(browser, viewer) {
     return await keys(browser, viewer, { slow });
+  },
+  async cursors(browser, viewer) {
+    return await cursors(browser, viewer, { slow });
+  },
+  async measure(browser, viewer) {
+    return await measurePanel(browser, viewer, { slow });
+  },
+  async spectrum(browser, viewer) {
+    return await spectrum(browser, viewer, { slow });
+  },
+  async math(browser, viewer) {
+    return await mathTrace(browser, viewer, { slow });
+  },
+  async averaging(browser, viewer) {
+    return await averaging(browser, viewer, { slow });
+  },
+  async zoom(browser, viewer) {
+    return await zoom(browser, viewer, { slow });
+  },
+  async history(browser, viewer) {
+    return await history(browser, viewer, { slow });
+  },
+  async setups(browser, viewer) {
+    return await setups(browser, viewer, { slow });
+  },
+  async picture(browser, viewer) {
+    return await picture(browser, viewer, { slow });
   },
   async foreign(browser, viewer) {
     return `${await framing(browser, viewer, { slow })}; ${await foreignRequests(browser, viewer)}`;
