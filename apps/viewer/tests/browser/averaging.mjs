@@ -60,10 +60,11 @@ export async function averaging(browser, viewer, { slow = 1 } = {}) {
     await send(page, { generator: { ch2: { frequency: 2345 } } });
     const counts = {};
     await type(page, '#persistence-seconds', 0.1);
-    for (const mode of ['off', 'timed', 'infinite']) {
+    // Long enough for the square's edges to have crossed the screen.
+    for (const [mode, seconds] of [['off', 0], ['timed', 0.5], ['infinite', 1.5]]) {
       await page.select('#persistence-mode', mode);
       await frameWhere(page, (r) => r.settings.persistence.mode === mode, 10000 * slow, 'persistence ' + mode);
-      await sleep(1500);
+      await sleep(seconds * 1000);
       counts[mode] = await persisted(page);
     }
     check(counts.off === 0 && counts.timed > 1000 && counts.infinite > counts.timed,

@@ -35,7 +35,8 @@ export async function measurePanel(browser, viewer, { slow = 1 } = {}) {
     await page.click('#clear-statistics');
     const cleared = await frameWhere(page, (r) => r.measurements.ch2.values.frequency.count < counted, 10000 * slow,
       'the statistics cleared');
-    check(cleared.measurements.ch2.values.frequency.count <= 5, 'the count did not start again');
+    // The page is read every 100 ms: a few frames are counted by then.
+    check(cleared.measurements.ch2.values.frequency.count <= 10 * slow, 'the count did not start again');
     const state = await page.evaluate(async () => (await fetch('/api/state')).json());
     check(state.readouts.measurements.ch2.values.duty.value > 24, '/api/state has no measurements');
     page.checkErrors();

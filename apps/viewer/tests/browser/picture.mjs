@@ -44,3 +44,25 @@ export async function picture(browser, viewer, { slow = 1 } = {}) {
     await page.close();
   }
 }
+
+// A screenshot of the page with cursors, the measurement panel and the
+// spectrum on, for the viewer's documentation.
+export async function showcase(browser, viewer, { path, slow = 1 }) {
+  const page = await openPage(browser, viewer, slow);
+  try {
+    await page.setViewport({ width: 1720, height: 1000 });
+    await send(page, { timebase: 15, measurements: true, spectrum: { on: true, window: 'hann', frequency: 'log' },
+      cursors: { time: { on: true, a: 0, b: 1e-3 }, ch2: { on: true, a: 0.6, b: -0.6 } },
+      generator: { ch2: { frequency: 2000, duty: 30 } } });
+    await page.click('#clear-statistics');
+    await frameWhere(page, (r) => r.measurements?.ch2?.values.frequency.count >= 60 && r.spectrum, 20000 * slow,
+      'statistics of 60 frames');
+    await page.screenshot({ path });
+    page.checkErrors();
+    return `screenshot with cursors, measurements and the spectrum: ${path}`;
+  } finally {
+    await page.evaluate(() => window.viewer.send({ measurements: false, spectrum: { on: false, frequency: 'linear', window: 'hann' },
+      cursors: { time: { on: false }, ch2: { on: false } }, generator: { ch2: { frequency: 2500, duty: 50 } } }));
+    await page.close();
+  }
+}

@@ -7,7 +7,7 @@ import { cursors } from './cursors.mjs';
 import { history } from './history.mjs';
 import { mathTrace } from './math.mjs';
 import { measurePanel } from './measure_panel.mjs';
-import { picture } from './picture.mjs';
+import { picture, showcase } from './picture.mjs';
 import { setups } from './setup.mjs';
 import { spectrum } from './spectrum.mjs';
 import { zoom } from './zoom.mjs';
@@ -84,7 +84,10 @@ const steps = {
     return await setups(browser, viewer, { slow });
   },
   async picture(browser, viewer) {
-    return await picture(browser, viewer, { slow });
+    const made = await picture(browser, viewer, { slow });
+    if (!values.screenshot) return made;
+    const path = values.screenshot.replace(/(\.png)?$/, '-features.png');
+    return `${made}; ${await showcase(browser, viewer, { path, slow })}`;
   },
   async foreign(browser, viewer) {
     return `${await framing(browser, viewer, { slow })}; ${await foreignRequests(browser, viewer)}`;
