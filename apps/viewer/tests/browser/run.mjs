@@ -59,30 +59,6 @@ const steps = {
   async keys(browser, viewer) {
     return await keys(browser, viewer, { slow });
   },
-  async cursors(browser, viewer) {
-    return await cursors(browser, viewer, { slow });
-  },
-  async measure(browser, viewer) {
-    return await measurePanel(browser, viewer, { slow });
-  },
-  async spectrum(browser, viewer) {
-    return await spectrum(browser, viewer, { slow });
-  },
-  async math(browser, viewer) {
-    return await mathTrace(browser, viewer, { slow });
-  },
-  async averaging(browser, viewer) {
-    return await averaging(browser, viewer, { slow });
-  },
-  async zoom(browser, viewer) {
-    return await zoom(browser, viewer, { slow });
-  },
-  async history(browser, viewer) {
-    return await history(browser, viewer, { slow });
-  },
-  async setups(browser, viewer) {
-    return await setups(browser, viewer, { slow });
-  },
   async picture(browser, viewer) {
     const made = await picture(browser, viewer, { slow });
     if (!values.screenshot) return made;
@@ -110,6 +86,10 @@ const steps = {
       `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
   },
 };
+// The screen's features, each driven as a person would.
+for (const [step, feature] of Object.entries({ cursors, measure: measurePanel, spectrum, math: mathTrace,
+  averaging, zoom, history, setups }))
+  steps[step] = (browser, viewer) => feature(browser, viewer, { slow });
 // On scope-views of their own.
 const ownSteps = {
   async options(browser) {
