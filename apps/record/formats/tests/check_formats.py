@@ -45,6 +45,8 @@ class Check:
         self.whole = True  # the files read were closed by their writer, not killed
         self.random = random.Random(args.seed)
         self.formats = ['sr', 'wav', 'csv', 'npz'] + ([] if self.windows else ['h5'])
+        # The one-rate formats' intervals (their files' sample rates).
+        self.triggered_interval, self.roll_interval = TRIGGERED_INTERVAL, ROLL_INTERVAL
         self.failures = []
 
     # ---------------------------------------------------------------- running
@@ -97,7 +99,7 @@ class Check:
 
     def read_sr(self, path, samples, roll):
         show = tool_output(['sigrok-cli', '-i', path, '--show'])
-        rate = ROLL_INTERVAL if roll else TRIGGERED_INTERVAL
+        rate = self.roll_interval if roll else self.triggered_interval
         expect(f'Samplerate: {round(1 / rate)}\n' in show, f'sample rate in {show}')
         expect('Channels: 2' in show and '- CH1: analog' in show and '- CH2: analog' in show,
                f'channels in {show}')
@@ -126,7 +128,7 @@ class Check:
         return split_samples(channels, samples, roll)
 
     def read_wav(self, path, samples, roll):
-        rate = round(1 / (ROLL_INTERVAL if roll else TRIGGERED_INTERVAL))
+        rate = round(1 / (self.roll_interval if roll else self.triggered_interval))
         soxi = {flag: tool_output(['soxi', flag, path]).strip() for flag in ('-r', '-c', '-s')}
         expect(int(float(soxi['-r'])) == rate and soxi['-c'] == '2', f'soxi says {soxi}')
         with warnings.catch_warnings():
