@@ -19,10 +19,27 @@ constexpr const char *kDescription =
     "Exit status: 0 done or stopped, 1 the instrument, a capture or the file failed (the\n"
     "file then holds every record before it), 2 a request refused.";
 
+// Seconds with the SDK's grammar (10, 2.5s, 500ms), or minutes and hours
+// (30min, 8h), as a long recording is told.
 double seconds(const std::string &option, const std::string &text) {
-    const std::optional<double> t = quantity::parseValue(text, "s");
+    struct Unit {
+        const char *suffix;
+        double seconds;
+    };
+    constexpr Unit kLongUnits[] = {{"min", 60}, {"h", 3600}};
+    std::optional<double> t;
+    for (const Unit &unit : kLongUnits) {
+        const std::string suffix = unit.suffix;
+        if (text.size() > suffix.size() &&
+            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            t = quantity::parseValue(text.substr(0, text.size() - suffix.size()));
+            if (t) *t *= unit.seconds;
+        }
+    }
+    if (!t) t = quantity::parseValue(text, "s");
     if (!t || !(*t > 0) || !std::isfinite(*t))
-        scopeapp::refuse(option, "seconds above 0, e.g. 10, 2.5s, 500ms (got '" + text + "')");
+        scopeapp::refuse(option,
+                         "a time above 0, e.g. 10, 2.5s, 500ms, 30min, 8h (got '" + text + "')");
     return *t;
 }
 

@@ -185,7 +185,8 @@ class Recorder(check_formats.Check):
                           (['--output', 'x.txt'], 'cannot tell the format'),
                           (['--output', 'x.sr', '--format', 'csv'], 'names sr'),
                           (['--output', 'x.csv', '--roll', '--every', '1'], '--every'),
-                          (['--output', 'x.csv', '--alternate'], '--alternate')):
+                          (['--output', 'x.csv', '--alternate'], '--alternate'),
+                          (['--output', 'x.csv', '--duration', '8x'], '--duration')):
             done, _ = self.recorder('--count', 1, *args, expect=2)
             expect(why in done.stderr, f'{args}: {done.stderr}')
         expect(open(os.path.join(self.work, 'kept.csv')).read() == 'kept', 'kept.csv changed')

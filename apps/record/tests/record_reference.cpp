@@ -59,18 +59,30 @@ bool parse(int argc, char **argv, Options &o) {
         const std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
         auto number = [&] { return std::strtoul(argv[++i], nullptr, 10); };
-        if (a == "--ch1" && v) o.ch1 = argv[++i];
-        else if (a == "--ch2" && v) o.ch2 = argv[++i];
-        else if (a == "--seed" && v) o.seed = argv[++i];
-        else if (a == "--timebase" && v) o.timeBase = static_cast<uint16_t>(number());
-        else if (a == "--vdiv1" && v) o.voltage[0] = static_cast<uint16_t>(number());
-        else if (a == "--vdiv2" && v) o.voltage[1] = static_cast<uint16_t>(number());
-        else if (a == "--interpolation" && v) o.interpolation = static_cast<uint16_t>(number());
-        else if (a == "--records" && v) o.records = number();
-        else if (a == "--roll" && v) o.rollSamples = number();
-        else if (a == "--raw") o.raw = true;
-        else if (a[0] != '-' && !o.out) o.out = argv[i];
-        else return false;
+        if (a == "--ch1" && v)
+            o.ch1 = argv[++i];
+        else if (a == "--ch2" && v)
+            o.ch2 = argv[++i];
+        else if (a == "--seed" && v)
+            o.seed = argv[++i];
+        else if (a == "--timebase" && v)
+            o.timeBase = static_cast<uint16_t>(number());
+        else if (a == "--vdiv1" && v)
+            o.voltage[0] = static_cast<uint16_t>(number());
+        else if (a == "--vdiv2" && v)
+            o.voltage[1] = static_cast<uint16_t>(number());
+        else if (a == "--interpolation" && v)
+            o.interpolation = static_cast<uint16_t>(number());
+        else if (a == "--records" && v)
+            o.records = number();
+        else if (a == "--roll" && v)
+            o.rollSamples = number();
+        else if (a == "--raw")
+            o.raw = true;
+        else if (a[0] != '-' && !o.out)
+            o.out = argv[i];
+        else
+            return false;
     }
     return o.out != nullptr;
 }
