@@ -17,9 +17,7 @@ what the recorder's hold.
 """
 import argparse
 import os
-import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -386,11 +384,7 @@ def main():
     parser.add_argument('--python', action='store_true')
     parser.add_argument('--seed', type=int, default=int(time.time()) % 100000)
     args = parser.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    check = Recorder(args)
-    print(f'seed {args.seed}; formats {", ".join(check.formats)}', flush=True)
-    check.keep_wine_running()
+    check = check_formats.begin(Recorder, args)
     check.case('each format read back', check.readback)
     check.case('fast, linear and raw records', check.kinds_of_record)
     check.case('roll samples', check.roll)
@@ -404,9 +398,7 @@ def main():
             check.case(f'kill -9 while writing {fmt}', check.killed, fmt, 2)
     if args.python:
         check.case("the Python package's files", check.python_files)
-    if check.failures:
-        print(f'{len(check.failures)} failed (seed {args.seed}): {", ".join(check.failures)}')
-        sys.exit(1)
+    check_formats.end(check, args)
 
 
 if __name__ == '__main__':

@@ -427,6 +427,22 @@ def split_samples(channels, samples, roll, times=None):
             for n in range(count)]
 
 
+def begin(kind, args):
+    """A check of `kind` in an empty work folder, its seed said (to run it again)."""
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    check = kind(args)
+    print(f'seed {args.seed}; formats {", ".join(check.formats)}', flush=True)
+    check.keep_wine_running()
+    return check
+
+
+def end(check, args):
+    if check.failures:
+        print(f'{len(check.failures)} failed (seed {args.seed}): {", ".join(check.failures)}')
+        sys.exit(1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--tool', required=True)
@@ -436,11 +452,7 @@ def main():
     parser.add_argument('--reserve-refused', help='a preload library: fallocate refused')
     parser.add_argument('--kills', type=int, help='kill -9 rounds per format (4; 2 under Wine)')
     args = parser.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    check = Check(args)
-    print(f'seed {args.seed}; formats {", ".join(check.formats)}', flush=True)
-    check.keep_wine_running()
+    check = begin(Check, args)
     check.case('triggered records read back', check.readback, False)
     check.case('roll samples read back', check.readback, True)
     check.case('records of 10240 samples', check.whole_records)
@@ -450,9 +462,7 @@ def main():
     for fmt in check.formats:
         check.case(f'kill -9 while writing {fmt}', check.killed, fmt,
                    args.kills or (2 if check.windows else 4))
-    if check.failures:
-        print(f'{len(check.failures)} failed (seed {args.seed}): {", ".join(check.failures)}')
-        sys.exit(1)
+    end(check, args)
 
 
 if __name__ == '__main__':
