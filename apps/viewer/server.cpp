@@ -23,7 +23,11 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(15); // a whole request, or the wait for one
-constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
+constexpr size_t kMaxQueuedExports = 4; // costly replies made or waiting; 503 beyond
+// Costly replies go out at most this often on average (a burst of
+// kMaxQueuedExports at once): a client that loops them cannot fill the I/O
+// thread with megabytes to send.
+constexpr double kExportsPerSecond = 20;
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
 // A stream whose frame has not gone out for this long (or whose handshake is
 // not done) is not being read: it gives its place to a new stream.
@@ -80,6 +84,9 @@ struct Server::State {
     // that the I/O thread goes on serving the streams meanwhile.
     net::thread_pool exports{1};
     size_t queuedExports = 0;
+    double exportCredit = kMaxQueuedExports; // exports allowed now, refilled with time
+    SteadyClock::time_point exportCreditAt = SteadyClock::now();
+    bool takeExportCredit();
 };
 
 namespace {
@@ -226,9 +233,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     }
 
     void defer(const Request &request, std::function<Response()> job) {
-        if (state_->queuedExports >= kMaxQueuedExports)
-            return write(errorResponse(request, http::status::service_unavailable,
-                                       "busy with other exports: ask again"));
+        if (state_->queuedExports >= kMaxQueuedExports || !state_->takeExportCredit()) {
+            Response busy = errorResponse(request, http::status::service_unavailable,
+                                          "busy with other exports: ask again");
+            busy.set(http::field::retry_after, "1");
+            return write(std::move(busy));
+        }
         ++state_->queuedExports;
         net::post(state_->exports, [self = shared_from_this(), job = std::move(job)] {
             Response r = job();
@@ -265,6 +275,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
 } // namespace
 
 size_t State::liveStreams() { return live(streams).size(); }
+
+bool State::takeExportCredit() {
+    const auto now = SteadyClock::now();
+    const double seconds = std::chrono::duration<double>(now - exportCreditAt).count();
+    exportCreditAt = now;
+    exportCredit = std::min<double>(kMaxQueuedExports, exportCredit + seconds * kExportsPerSecond);
+    if (exportCredit < 1) return false;
+    exportCredit -= 1;
+    return true;
+}
 
 bool State::dropStalledStream() {
     const auto now = SteadyClock::now();

@@ -1,6 +1,7 @@
 // Runs the browser, bad-input and load tests against one scope-view.
 //   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG] [--only STEP,...]
 import { parseArgs } from 'node:util';
+import { underAttack } from './attacks.mjs';
 import { badInput } from './bad_input.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
@@ -60,6 +61,9 @@ const steps = {
   },
   async hogs(browser, viewer) {
     return await streamHogs(viewer, { slow });
+  },
+  async attacks(browser, viewer) {
+    return await underAttack(browser, viewer, { slow });
   },
   async load(browser, viewer) {
     // Under Wine one wineserver carries every socket: streams share fewer frames.
