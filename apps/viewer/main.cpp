@@ -46,6 +46,11 @@ bool configureSimulator(const Options &o, const SimulatorLink &simulator) {
     return false;
 }
 
+// A second Ctrl-C (or SIGTERM) while the first waits for the acquisition
+// thread, which may be in an SDK call for seconds (autoset), ends the
+// program at once.
+void exitAtOnce(int signal) { std::_Exit(128 + signal); }
+
 // The generators as the simulator holds them, so the page starts from the truth.
 void readGenerators(const SimulatorLink &simulator, uint32_t dev, Settings &s) {
     for (int c = 0; c < 2; ++c) {
@@ -92,8 +97,14 @@ int main(int argc, char **argv) {
     std::thread acquisitionThread([&] { acquisition.run(stop); });
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code &, int) {
+    signals.async_wait([&](const boost::system::error_code &ec, int) {
+        if (ec) return;
         stop = true;
+        boost::system::error_code ignored;
+        signals.clear(ignored);
+        std::signal(SIGINT, exitAtOnce);
+        std::signal(SIGTERM, exitAtOnce);
+        std::fprintf(stderr, "scope-view: stopping (again to stop at once)\n");
         server.stop(); // queued before the stop below, so connections close first
         boost::asio::post(io, [&] { io.stop(); });
     });

@@ -11,7 +11,7 @@ import { foreignRequests, framing } from './foreign_pages.mjs';
 import { heldRecord } from './held.mjs';
 import { keys } from './keys.mjs';
 import { load } from './load.mjs';
-import { realTimeRoll } from './realtime.mjs';
+import { realTimeRoll, secondSignal } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
@@ -74,13 +74,25 @@ const steps = {
       `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
   },
 };
-// On a second scope-view whose captures take their real time.
-const realTimeSteps = {
-  async realtime(browser, viewer) {
-    return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
-  },
-};
-const all = { ...steps, ...realTimeSteps };
+// The viewers the steps run on, one after another: each step on the first
+// of them that has it.
+const viewers = [
+  { args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)], steps },
+  // Captures that take their real time.
+  { args: ['--seed', '1'], steps: {
+    async realtime(browser, viewer) {
+      return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
+    },
+  } },
+  // Reads that take 100 ms each: autoset holds the acquisition thread for
+  // seconds. The step ends the viewer.
+  { args: ['--instant', '--sim', 'slowread=100'], ends: true, steps: {
+    async signals(browser, viewer) {
+      return await secondSignal(viewer, { slow });
+    },
+  } },
+];
+const all = Object.assign({}, ...viewers.map((v) => v.steps));
 const chosen = values.only ? values.only.split(',') : Object.keys(all);
 for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
 
@@ -92,26 +104,23 @@ async function runSteps(browser, viewer, names) {
   }
 }
 
-async function withViewer(args, body) {
-  const viewer = await startViewer({ program: values.program, wine: values.wine, args });
-  let ok = false;
-  try {
-    await body(viewer);
-    ok = true;
-  } finally {
-    const e = await viewer.stop();
-    if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
-  }
-}
-
 const browser = await launchBrowser();
 try {
-  const instant = chosen.filter((s) => steps[s]);
-  if (instant.length)
-    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams)],
-      (viewer) => runSteps(browser, viewer, instant));
-  const realTime = chosen.filter((s) => realTimeSteps[s]);
-  if (realTime.length) await withViewer(['--seed', '1'], (viewer) => runSteps(browser, viewer, realTime));
+  for (const v of viewers) {
+    const names = chosen.filter((s) => v.steps[s]);
+    if (!names.length) continue;
+    const viewer = await startViewer({ program: values.program, wine: values.wine, args: v.args });
+    let ok = false;
+    try {
+      await runSteps(browser, viewer, names);
+      ok = true;
+    } finally {
+      if (!v.ends) {
+        const e = await viewer.stop();
+        if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
+      }
+    }
+  }
   console.log(`${name}: stopped cleanly`);
 } finally {
   await browser.close();
