@@ -1,6 +1,13 @@
 // The HTTP and WebSocket server (Boost.Beast on one I/O thread). Each stream
 // client holds at most one frame in flight and is offered only the newest
 // one: a slow client skips frames, and acquisition never waits for it.
+//
+// Clients that hold the server without using it give way to the page's
+// user: at the limit of connections a new one closes the one that has waited
+// longest for its request to come whole (15 s at most); at the limit of
+// streams a new one closes a stream whose frame has not gone out for a second
+// (streams stalled for 10 s are closed anyway). The records' CSV is made by a
+// thread of its own, once per record, at most 20 a second (503 beyond).
 #pragma once
 
 #include "request_handler.h"
