@@ -8,6 +8,11 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -51,6 +56,22 @@ bool configureSimulator(const Options &o, const SimulatorLink &simulator) {
 // program at once.
 void exitAtOnce(int signal) { std::_Exit(128 + signal); }
 
+// Each connection is a file descriptor: the soft limit (often 1024) is raised
+// as far as the hard one allows to hold the server's, with some to spare.
+void allowDescriptors(size_t connections) {
+#if !defined(_WIN32)
+    constexpr rlim_t kSpare = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, connections + kSpare);
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
+#else
+    (void)connections;
+#endif
+}
+
 // The generators as the simulator holds them, so the page starts from the truth.
 void readGenerators(const SimulatorLink &simulator, uint32_t dev, Settings &s) {
     for (int c = 0; c < 2; ++c) {
@@ -84,6 +105,7 @@ int main(int argc, char **argv) {
     Acquisition acquisition(o.acquisition, store, hub, simulator);
     if (!acquisition.open(error)) return fail(error);
 
+    allowDescriptors(o.limits.maxConnections);
     boost::asio::io_context io(1);
     Server server(io, o.address, o.port, o.limits, store, hub);
     if (!server.start(error)) return fail(error);

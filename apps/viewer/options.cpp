@@ -18,6 +18,8 @@ Server:
                         only); any other exposes the instrument to the network
   --port N              port (default 8080; 0 lets the system choose)
   --max-streams N       live screens served at once (default 64)
+  --max-connections N   connections held at once (default 1024); beyond, a new
+                        one takes the place of the one that waited longest
 
 Instrument:
   --device N            device number (default 0)
@@ -81,8 +83,10 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
             continue;
         }
         static constexpr std::string_view kWithValue[] = {
-            "--listen", "--port", "--max-streams", "--device", "--timebase", "--size", "--max-fps",
-            "--ch1",    "--ch2",  "--noise",       "--seed",   "--sim",      "--clock"};
+            "--listen", "--port",     "--max-streams", "--max-connections",
+            "--device", "--timebase", "--size",        "--max-fps",
+            "--ch1",    "--ch2",      "--noise",       "--seed",
+            "--sim",    "--clock"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
             return fail("unknown option (see --help)");
         if (i + 1 >= argc) return fail("needs a value");
@@ -94,6 +98,9 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
             if (!parseNumber<uint16_t>(v, 0, 65535, o.port)) return fail("0..65535");
         } else if (name == "--max-streams") {
             if (!parseNumber<size_t>(v, 1, 1000, o.limits.maxStreams)) return fail("1..1000");
+        } else if (name == "--max-connections") {
+            if (!parseNumber<size_t>(v, 16, 65535, o.limits.maxConnections))
+                return fail("16..65535");
         } else if (name == "--device") {
             if (!parseNumber<uint32_t>(v, 0, 0xFFFFFFFF, o.acquisition.device))
                 return fail("a device number");

@@ -56,17 +56,18 @@ async function slowest(viewer, path, times) {
   return worst;
 }
 
-// 300 connections that send nothing and 20 that trickle: more than the
-// server's 256. The page and the state still answer within a second.
-export async function idleCrowd(viewer, { slow = 1 } = {}) {
-  const idle = holders(viewer, 300, false);
+// Connections that send nothing and 20 that trickle, more than the server
+// holds (`limit`, its --max-connections): the page and the state still
+// answer within a second.
+export async function idleCrowd(viewer, { slow = 1, limit } = {}) {
+  const idle = holders(viewer, limit + 40, false);
   const trickling = holders(viewer, 20, true);
   try {
     await sleep(1000);
     const worst = Math.max(await slowest(viewer, '', 10), await slowest(viewer, 'api/state', 10));
     check(worst < 1000 * slow, `a request took ${worst} ms with the server full of idle connections`);
-    return `with 320 idle and trickling connections (${idle.state.connects + trickling.state.connects} ` +
-      `opened) requests answer within ${worst} ms`;
+    return `with ${limit + 60} idle and trickling connections for ${limit} places ` +
+      `(${idle.state.connects + trickling.state.connects} opened) requests answer within ${worst} ms`;
   } finally {
     idle.stop();
     trickling.stop();

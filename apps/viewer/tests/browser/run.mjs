@@ -19,6 +19,7 @@ import { check, launchBrowser, startViewer } from './viewer.mjs';
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
   screenshot: { type: 'string' }, only: { type: 'string' } } });
 const maxStreams = 40;
+const fewConnections = 64;
 const name = values.wine ? 'scope-view.exe under Wine' : 'scope-view';
 // Under Wine every wait takes longer.
 const slow = values.wine ? 3 : 1;
@@ -56,9 +57,6 @@ const steps = {
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
   },
-  async idle(browser, viewer) {
-    return await idleCrowd(viewer, { slow });
-  },
   async hogs(browser, viewer) {
     return await streamHogs(viewer, { slow });
   },
@@ -78,10 +76,13 @@ const steps = {
 // of them that has it.
 const viewers = [
   { args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)], steps },
-  // Captures that take their real time.
-  { args: ['--seed', '1'], steps: {
+  // Captures that take their real time; few connections.
+  { args: ['--seed', '1', '--max-connections', String(fewConnections)], steps: {
     async realtime(browser, viewer) {
       return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
+    },
+    async idle(browser, viewer) {
+      return await idleCrowd(viewer, { slow, limit: fewConnections });
     },
   } },
   // Reads that take 100 ms each: autoset holds the acquisition thread for
