@@ -17,7 +17,7 @@ constexpr auto kRequestTimeout = std::chrono::seconds(15); // a whole request, o
 } // namespace
 
 HttpSession::HttpSession(tcp::socket &&socket, std::shared_ptr<Server::State> state)
-    : Counted(std::move(state)), connection_(std::move(socket)) {}
+    : Counted(std::move(state)), connection_(std::move(socket)), later_(state_->io) {}
 
 void HttpSession::read() {
     const RequestLimits limits{state_->limits.maxHeaderBytes, state_->limits.maxBody,
@@ -56,6 +56,7 @@ void HttpSession::onRead(ReadResult result, Request &&request) {
         state_->dropStalledStream();
     Reply reply = state_->handler->handle(request, state_->liveStreams());
     if (reply.deferred) return defer(request, std::move(reply.deferred));
+    if (reply.delay.count()) return writeLater(std::move(reply.response), reply.delay);
     if (!reply.upgrade) return write(std::move(reply.response));
     auto session = std::make_shared<StreamSession>(connection_.release(), state_);
     state_->streams.push_back(session);
@@ -67,7 +68,7 @@ void HttpSession::defer(const Request &request, std::function<Response()> job) {
         Response busy = errorResponse(request, http::status::service_unavailable,
                                       "busy with other exports: ask again");
         busy.set(http::field::retry_after, "1");
-        return write(std::move(busy));
+        return writeLater(std::move(busy), kRefusalDelay);
     }
     ++state_->queuedExports;
     net::post(state_->exports, [self = shared_from_this(), job = std::move(job)] {
@@ -77,6 +78,12 @@ void HttpSession::defer(const Request &request, std::function<Response()> job) {
             self->write(std::move(r));
         });
     });
+}
+
+void HttpSession::writeLater(Response &&response, std::chrono::milliseconds delay) {
+    later_.expires_after(delay);
+    later_.async_wait([self = shared_from_this(), r = std::move(response)](
+                          boost::system::error_code) mutable { self->write(std::move(r)); });
 }
 
 void HttpSession::refuse(http::status status, const std::string &message) {

@@ -25,8 +25,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     void defer(const Request &request, std::function<Response()> job);
     void refuse(http::status status, const std::string &message);
     void write(Response &&response);
+    void writeLater(Response &&response, std::chrono::milliseconds delay);
 
     HttpConnection connection_;
+    boost::asio::steady_timer later_;
     SteadyClock::time_point waitingSince_;
     bool waiting_ = false;
 };

@@ -159,9 +159,12 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
     }
     if (path == kStatePath || path == kRecordsPath) {
         if (!get) return {methodNotAllowed(request, "GET")};
-        if (fromAnotherSite(request))
-            return {errorResponse(request, http::status::forbidden,
-                                  "requests from another site are refused")};
+        if (fromAnotherSite(request)) {
+            Reply refused(errorResponse(request, http::status::forbidden,
+                                        "requests from another site are refused"));
+            refused.delay = kRefusalDelay;
+            return refused;
+        }
         return path == kStatePath ? Reply{state(request)} : records(request);
     }
     const Asset *asset = findAsset(path);

@@ -7,6 +7,7 @@
 
 #include <boost/beast/http.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +43,13 @@ struct Reply {
     // Costly work, to be done away from the I/O thread: its result replaces
     // `response`. Empty for the rest.
     std::function<Response()> deferred;
+    // A refusal that a loop would repeat as fast as it is answered goes out
+    // this much later.
+    std::chrono::milliseconds delay{0};
 };
+
+// How late the refusals that loops repeat are answered.
+constexpr std::chrono::milliseconds kRefusalDelay{250};
 
 class RequestHandler {
   public:

@@ -10,6 +10,7 @@
 // streams a new one closes a stream whose frame has not gone out for a second
 // (streams stalled for 10 s are closed anyway). The records' CSV is made by a
 // thread of its own, once per record, at most 20 a second (503 beyond).
+// Refusals that a loop repeats as fast as they come go out 250 ms late.
 #pragma once
 
 #include "request_handler.h"
