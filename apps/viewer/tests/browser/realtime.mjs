@@ -23,9 +23,13 @@ export async function realTimeRoll(browser, viewer, { slow = 1 } = {}) {
         return x.settings.timebase === timebase && x.settings.roll && (x.rollFilled ?? 501) === 501 ? x : null;
       }, 10000 * slow, `a full roll at time base ${timebase}`);
       const c = r.channels[0];
-      check(near(c.frequency, 250, 0.02) && !c.aliased, `roll at time base ${timebase} reads ${c.frequency} Hz`);
+      check(near(c.frequency, 250, 0.02), `roll at time base ${timebase} reads ${c.frequency} Hz`);
       check(r.sampleRate > 0 && r.sampleRate <= pace * 1.02, `roll at time base ${timebase} reads ${r.sampleRate} S/s`);
-      seen.push(`${timebase}: ${c.frequency.toFixed(1)} Hz at ${Math.round(r.sampleRate)} S/s`);
+      // Where a step takes longer than the pace, the roll may run too slowly for the sine.
+      check(c.aliased === 250 > r.sampleRate / 2,
+        `250 Hz at a roll of ${r.sampleRate} S/s ${c.aliased ? 'is' : 'is not'} flagged as aliased`);
+      seen.push(`${timebase}: ${c.frequency.toFixed(1)} Hz at ${Math.round(r.sampleRate)} S/s` +
+        (c.aliased ? ' (aliased)' : ''));
       await page.evaluate(() => window.viewer.send({ roll: false }));
     }
   } finally {
