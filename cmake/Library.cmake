@@ -1,4 +1,4 @@
-# The SDK library, built twice from the same sources:
+# The SDK library, linked twice from the same sources:
 #   SDKVESKDLL        the shipped library (bin/SDKVESKDLL.dll, lib/libSDKVESKDLL.so),
 #                     sleeping with the platform's sleep;
 #   sdk_testing       the same library for the tests (tests/, same file name),
@@ -6,6 +6,10 @@
 #                     and, natively, ASan and UBSan;
 #   sdk_core_static   the test build as a static library, for tests of the
 #                     internal routines.
+# The sources but the seams are compiled into object libraries:
+# sdk_core_shipped for the shipped library and sdk_core_testing for the test
+# builds. Where the two take the same flags (no sanitizer), sdk_core_testing
+# is another name for sdk_core_shipped, and each source is compiled once.
 # Every source is listed: a file or folder that goes missing is a configure
 # error, not a smaller library.
 set(SDK_CORE_SOURCES
@@ -152,9 +156,12 @@ if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     set_target_properties(fake_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR}
         LIBRARY_OUTPUT_DIRECTORY ${SDK_TEST_DIR} ARCHIVE_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
 
-    sdk_add_core_objects(sdk_core_testing)
-    target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
-    target_include_directories(sdk_core_testing PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake)
+    if(SDK_SANITIZE OR SDK_SANITIZE_THREAD)
+        sdk_add_core_objects(sdk_core_testing)
+        target_link_libraries(sdk_core_testing PUBLIC sdk_sanitize)
+    else()
+        add_library(sdk_core_testing ALIAS sdk_core_shipped)
+    endif()
 
     add_library(sdk_testing SHARED ${CMAKE_SOURCE_DIR}/tests/fake/sleep_recording.cpp)
     target_link_libraries(sdk_testing PRIVATE sdk_core_testing)

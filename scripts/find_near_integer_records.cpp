@@ -24,6 +24,11 @@ namespace {
 
 constexpr int kTaps = 21;
 constexpr int kCombinations = 1 << 24; // three taps of 0..255
+constexpr int kBuckets = 1 << 20;
+
+// The bucket of a fraction in [0, 1]: monotone, so every fraction of a later
+// bucket is larger.
+int bucketOf(double fraction) { return std::min(static_cast<int>(fraction * kBuckets), kBuckets); }
 
 double kernelSum(const int *taps, const double *c) {
     double sum = 0.0;
@@ -65,10 +70,21 @@ bool searchColumn(double ratio, int u, const double *platform, const double *rou
         fractions[k] = {a - std::floor(a), k};
     }
     std::sort(fractions.begin(), fractions.end());
+    // Where each bucket of fractions starts, so that a lower_bound searches
+    // one bucket instead of the whole table (the same element either way).
+    std::vector<int> bucketStart(kBuckets + 2);
+    for (int i = 0, bucket = 0; bucket <= kBuckets + 1; ++bucket) {
+        while (i < kCombinations && bucketOf(fractions[i].first) < bucket)
+            ++i;
+        bucketStart[bucket] = i;
+    }
     for (int k = 0; k < kCombinations; ++k) {
         const double b = rest + partialSum(k, groupB, rounded);
         const double wanted = std::ceil(b) - b;
-        auto hit = std::lower_bound(fractions.begin(), fractions.end(), std::make_pair(wanted, -1));
+        const int bucket = bucketOf(wanted);
+        auto hit = std::lower_bound(fractions.begin() + bucketStart[bucket],
+                                    fractions.begin() + bucketStart[bucket + 1],
+                                    std::make_pair(wanted, -1));
         for (auto it : {hit, hit == fractions.begin() ? hit : hit - 1}) {
             if (it == fractions.end() || std::fabs(it->first - wanted) > 1e-12) continue;
             place(it->second, groupA, taps);

@@ -1,7 +1,7 @@
 #include "acquisition.h"
 
-#include "SDKVESKDLL_units.h"
 #include "cpu_time.h"
+#include "failure.h"
 #include "frame_codec.h"
 #include "measure.h"
 #include "sample_span.h"
@@ -15,12 +15,20 @@
 namespace viewer {
 namespace {
 
-constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
+namespace sdk = sdkveskdll;
+
 constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kAutosetStartTimeBase = 13;
-constexpr uint16_t kExternalSource = 2;
-constexpr uint16_t kMargin = 20;
-constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
+constexpr uint16_t kCentre = 128;
+constexpr uint16_t kFirstSampledTimeBase = 11;
+
+// Grid and traces of the channels switched on, or XY.
+sdk::DrawOptions drawOptions(const Settings &s) {
+    sdk::DrawOptions o;
+    o.xy = s.xy;
+    o.show = {s.channel[0].enabled, s.channel[1].enabled};
+    return o;
+}
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 
@@ -30,56 +38,58 @@ int64_t wallMicros() {
         .count();
 }
 
-uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
-    return source == 1 ? o.Ch2TriggerLevel : o.Ch1TriggerLevel;
+// The instrument's setting of the viewer's: in roll mode the shorter record
+// (a roll step reads a whole record for one sample), and the external
+// trigger's level word at channel 1's range from mid-screen.
+sdk::Settings instrumentSettings(const Settings &s) {
+    sdk::Settings out;
+    for (int c = 0; c < 2; ++c) {
+        const Channel &from = s.channel[c];
+        sdk::ChannelSettings &to = out.channels[c];
+        to.enabled = from.enabled;
+        to.range = sdk::VoltsPerDivision::fromCode(from.voltage);
+        to.coupling = static_cast<sdk::Coupling>(from.coupling);
+        to.position = sdk::Position::fromCode(from.position);
+    }
+    out.trigger.source = static_cast<sdk::TriggerSource>(s.triggerSource);
+    out.trigger.slope = static_cast<sdk::Slope>(s.slope);
+    out.trigger.sweep = static_cast<sdk::Sweep>(s.sweep);
+    out.trigger.level = s.level;
+    out.trigger.position = s.triggerPosition;
+    out.trigger.externalLevel = sduTriggerLevel(s.level, s.channel[0].voltage, kCentre);
+    out.timeBase = sdk::TimeBase::fromIndex(s.timeBase);
+    out.recordLength =
+        s.roll ? sdk::RecordLength::Record10K : static_cast<sdk::RecordLength>(s.recordLength);
+    out.alternate = s.alternate;
+    out.interpolation = static_cast<sdk::Interpolation>(s.interpolation);
+    return out;
 }
 
 } // namespace
 
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                         const SimulatorLink &simulator)
-    : options_(options), store_(store), hub_(hub), simulator_(simulator),
-      screen_(options.width, options.height), roll_(options.instant) {
-    for (int c = 0; c < 2; ++c) {
-        raw_[c].assign(SDK_RECORD_32K, 0);
-        last_[c].assign(SDK_RECORD_32K, 0);
-        expanded_[c].assign(SDK_RECORD_32K, 0);
-    }
-}
+                         const std::optional<sdk::Simulator> &simulator)
+    : options_(options), store_(store), hub_(hub), simulator_(simulator), roll_(options.instant) {}
 
 bool Acquisition::open(std::string &error) {
-    if (!screen_.valid()) {
-        error = "no drawing surface of " + std::to_string(options_.width) + "x" +
-                std::to_string(options_.height);
+    try {
+        screen_.emplace(options_.size);
+        scope_.emplace(options_.device);
+    } catch (const scopeapp::Failure &f) {
+        error = f.what();
+        return false;
+    } catch (const sdk::Error &e) {
+        error = scopeapp::reasonOf(e);
         return false;
     }
-    if (sdSearchDevice(options_.device) != 1) {
-        error = "no instrument found (device " + std::to_string(options_.device) + ")";
-        return false;
-    }
-    sdInitLevelRange(options_.device);
     return true;
 }
 
 // In the order the library's own procedures use.
 void Acquisition::apply(const Settings &s) {
-    const Channel &c1 = s.channel[0], &c2 = s.channel[1];
-    // A roll step reads a whole record for one sample: the shorter one.
-    const uint16_t length = s.roll ? uint16_t(10) : s.recordLength;
-    acq_ = {s.triggerSource,   2,      s.timeBase,
-            s.triggerPosition, length, static_cast<uint16_t>(s.alternate ? 1 : 0)};
-    trigger_ = {0, 0, 0, s.sweep, s.slope};
-    offsets_ = {c1.position, c2.position, sduTriggerLevel(s.level, c1.voltage, c1.position),
-                sduTriggerLevel(s.level, c2.voltage, c2.position),
-                sduTriggerLevel(s.level, c1.voltage, 128)};
-    const uint32_t dev = options_.device;
-    sdSetVoltageAndCoupling(dev, c1.voltage, c2.voltage, c1.coupling, c2.coupling,
-                            acq_.TriggerSource);
-    sdSetOffset(dev, &offsets_, c1.voltage, c2.voltage, acq_.TriggerSource, 0);
-    sdSetTriggerAndSampleRate(dev, trigger_.TriggerSlope, &acq_, trigger_.TriggerFilter);
-    sdSetFilt(dev, &trigger_);
-    sdCaptureStart(dev);
-    sdTriggerEnabled(dev);
+    scope_->apply(instrumentSettings(s));
+    rollAcq_ = scope_->records().acquisition;
+    rollOffsets_ = scope_->records().offsets;
     roll_.restartClock();
 }
 
@@ -90,96 +100,85 @@ static bool differs(const Generator &a, const Generator &b) {
 
 // Only a changed generator is sent, so the others keep their phase and noise.
 void Acquisition::applyGenerators(const Settings &s) {
-    if (!simulator_.available()) return;
+    if (!simulator_) return;
     for (int c = 0; c < 2; ++c) {
         if (generatorsSent_ && !differs(s.generator[c], sentGenerators_[c])) continue;
         sentGenerators_[c] = s.generator[c];
-        SimSignal signal{};
-        simulator_.getSignal(options_.device, c + 1, signal); // keeps the phase
-        const Generator &g = s.generator[c];
-        signal.waveform = g.wave;
-        signal.frequency = g.frequency;
-        signal.amplitude = g.amplitude;
-        signal.offset = g.offset;
-        signal.noise = g.noise;
-        simulator_.setSignal(options_.device, c + 1, signal);
+        try {
+            SimSignal signal = simulator_->signal(options_.device, c + 1); // keeps the phase
+            const Generator &g = s.generator[c];
+            signal.waveform = g.wave;
+            signal.frequency = g.frequency;
+            signal.amplitude = g.amplitude;
+            signal.offset = g.offset;
+            signal.noise = g.noise;
+            simulator_->setSignal(options_.device, c + 1, signal);
+        } catch (const sdk::Error &) {
+            // a device the simulator has no generators for
+        }
     }
     generatorsSent_ = true;
 }
 
 // As the demo applies it: autoset's voltage ranges and positions, and the one
-// time base rule; the viewer's own trigger and record choices stay.
+// time base rule; the viewer's own trigger and record choices stay. Both
+// channels take part, as they are.
 AutosetOutcome Acquisition::autoset(const Settings &s) {
-    AcquisitionSettings acq = {s.triggerSource, 2, kAutosetStartTimeBase, s.triggerPosition,
-                               s.recordLength,  0};
-    TriggerSettings trigger = {0, 0, 0, s.sweep, s.slope};
-    OffsetSettings offsets = {64, 192, 64, 192, 128};
+    sdk::Settings from = instrumentSettings(s);
+    from.timeBase = sdk::TimeBase::fromIndex(kAutosetStartTimeBase);
+    from.recordLength = static_cast<sdk::RecordLength>(s.recordLength);
+    from.alternate = false;
+    for (sdk::ChannelSettings &c : from.channels) {
+        c.enabled = true;
+        c.coupling = sdk::Coupling::DC;
+    }
+    const sdk::AutosetResult r = scope_->autoset(from);
     AutosetOutcome outcome;
-    outcome.result = {0, 0, 0, 0, 0, 0, 0, 1, 1};
-    sdAutoset(options_.device, &acq, &outcome.result, &trigger, &offsets, 0);
-    outcome.position[0] = offsets.Ch1Position;
-    outcome.position[1] = offsets.Ch2Position;
+    outcome.result = r.choice;
+    outcome.position[0] = r.offsets.Ch1Position;
+    outcome.position[1] = r.offsets.Ch2Position;
     return outcome;
 }
 
 // One poll; true when it read a record.
 bool Acquisition::poll(const Settings &s) {
-    raw_[0][1] = kUnread;
-    const uint16_t phase =
-        sdGetData(options_.device, s.channel[0].voltage, s.channel[1].voltage, raw_[0].data(),
-                  raw_[1].data(), &acq_, &trigger_, &offsets_, 0, 0);
-    if (raw_[0][1] == kUnread) {
-        ++emptyPolls_;
-        return false;
-    }
+    const sdk::Capture c = scope_->poll(raw_);
+    if (!c.delivered()) return false;
     readAtMicros_ = wallMicros();
     // Past the auto sweep's limit of empty polls the library forces a trigger.
-    triggered_ = !(s.sweep == kAutoSweep && emptyPolls_ > sduAutoSweepLimit(&acq_));
-    emptyPolls_ = 0;
-    const size_t n = s.recordLength == 10 ? SDK_RECORD_10K : SDK_RECORD_32K;
+    triggered_ = c.status == sdk::CaptureStatus::Triggered;
     // In alternate mode each channel keeps the last record triggered on itself.
-    for (int c = 0; c < 2; ++c)
-        if (!s.alternate || phase == c) std::copy_n(raw_[c].begin(), n, last_[c].begin());
+    last_.take(raw_, c, s.alternate,
+               sduRecordEntries(&scope_->records().acquisition, SDU_RAW_RECORD));
     haveRecord_ = true;
     return true;
 }
 
-// Expansion, optional software trigger, decimation and the XY points.
+// Expansion, optional software trigger, decimation and the XY points, and
+// the screen drawn.
 void Acquisition::process(const Settings &s) {
-    AcquisitionSettings acq = acq_;
-    for (int c = 0; c < 2; ++c)
-        sdChannelDataBuffer(&acq, s.interpolation, expanded_[c].data(), last_[c].data());
-    AcquisitionSettings shown = acq_;
-    span_ = expandedSamples(acq_, s.interpolation);
+    const sdk::Records &records = scope_->records();
+    const bool aligned = s.softTrigger && softTriggerPossible(s);
+    screen_->show(records, static_cast<sdk::Interpolation>(s.interpolation), aligned,
+                  last_.records(), drawOptions(s));
+    span_ = expandedSamples(records.acquisition, s.interpolation);
     softTriggerIndex_ = -1;
-    const uint16_t source = acq_.TriggerSource == 1 ? 1 : 0;
-    const uint16_t level = levelWord(offsets_, source);
-    if (s.softTrigger && softTriggerPossible(s)) {
+    if (aligned) {
         // The crossing found in software leads a 10240-entry window of the
         // record, which is decimated as a 10K record.
-        const uint16_t percent = std::min<uint16_t>(acq_.TriggerPosition, 100);
-        const int windowTrigger = std::min(static_cast<int>(percent * 102.4), SDK_RECORD_10K - 1);
-        const uint16_t index = sdSoftFindTriggerPoint(
-            percent, 0, level, s.triggerSource == kExternalSource ? 0 : s.slope,
-            expanded_[source].data());
-        sdSoftFindTriggerPointCopy(percent, index, expanded_[1 - source].data());
-        softTriggerIndex_ = windowTrigger;
-        shown.RecordLength = 10;
-        span_ = within(span_, uint32_t(index - windowTrigger), SDK_RECORD_10K);
-    }
-    sduScreenWindow(&shown, &windowFirst_, &windowCount_);
-    for (int c = 0; c < 2; ++c) {
-        sdGetDisplayData(&shown, display_[c], expanded_[c].data());
-        for (uint32_t i = 0; i < SDK_ROLL_LENGTH; ++i)
-            xy_[c][i] = expanded_[c][windowFirst_ +
-                                     uint64_t(i) * (windowCount_ - 1) / (SDK_ROLL_LENGTH - 1)];
+        const sdk::Frame &frame = screen_->frame();
+        AcquisitionSettings window = frame.shown();
+        window.TimeBase = kFirstSampledTimeBase; // the window's trigger lies as a 10K record's
+        const uint32_t windowTrigger = sduTriggerIndex(&window, SDU_RAW_RECORD);
+        softTriggerIndex_ = static_cast<int>(windowTrigger);
+        span_ = within(span_, uint32_t(frame.softTriggerIndex() - windowTrigger), SDK_RECORD_10K);
     }
 }
 
-// The instrument's clock: in instant mode a virtual one that the roll moves
-// on by a little more than a pace per call, so that each call takes a step.
-double Acquisition::rollClock() {
-    if (options_.instant) return rollClock_ += roll_.pace() * 1.001;
+// The roll's clock: the wall clock, as fast as the simulated instrument's.
+// Instant captures roll at the pace too (the simulator's clock moves a pace
+// with each of their reads, whenever it comes).
+double Acquisition::rollClock() const {
     static const Clock::time_point start = Clock::now();
     return std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
 }
@@ -196,34 +195,10 @@ double Acquisition::roll(const Settings &s) {
     const bool grounded[2] = {s.channel[0].coupling == kGroundCoupling,
                               s.channel[1].coupling == kGroundCoupling};
     if (roll_.step(
-            options_.device, acq_, offsets_, [this] { return rollClock(); }, grounded,
+            options_.device, rollAcq_, rollOffsets_, [this] { return rollClock(); }, grounded,
             raw_[0].data(), raw_[1].data()))
         readAtMicros_ = wallMicros();
-    return options_.instant ? 0 : roll_.untilNext(rollClock()) / options_.clockFactor;
-}
-
-void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH],
-                       uint16_t *xy0, uint16_t *xy1) {
-    screen_.clear();
-    PanelRect panel{static_cast<uint16_t>(screen_.width()),
-                    static_cast<uint16_t>(screen_.height()),
-                    kMargin,
-                    kMargin,
-                    kMargin,
-                    kMargin};
-    const SdkDeviceContext dc = screen_.context();
-    sdMainPanelDrawGrid(dc, &panel);
-    if (s.xy) {
-        sdDisplayDataXYMode(dc, &panel, 1, xy0, xy1);
-        return;
-    }
-    for (int c = 0; c < 2; ++c) {
-        if (!s.channel[c].enabled) continue;
-        TraceColor color = kTraceColors[c];
-        uint16_t codes[SDK_DISPLAY_LENGTH];
-        std::copy(std::begin(display[c]), std::end(display[c]), codes);
-        sdDisplayData(dc, &panel, 1, codes, &color);
-    }
+    return roll_.untilNext(rollClock()) / options_.clockFactor;
 }
 
 // What the screen shows of a channel: the samples of the screen window, or
@@ -248,14 +223,15 @@ nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollF
         // (a frame drawn between two delays the next). Above half the roll's
         // rate the roll's trace is an alias of it.
         const SduMeasures full = measureRecord(
-            raw_[c].data() + 1, sduRecordEntries(&acq_, SDU_RAW_RECORD) - 1,
-            sduSampleInterval(&acq_, SDU_RAW_RECORD), channel.voltage, channel.position);
+            raw_[c].data() + 1, sduRecordEntries(&rollAcq_, SDU_RAW_RECORD) - 1,
+            sduSampleInterval(&rollAcq_, SDU_RAW_RECORD), channel.voltage, channel.position);
         if (full.Frequency > 0) m.Frequency = full.Frequency;
         aliased = m.Frequency > 0.5 / roll_.interval();
     } else if (haveRecord_) {
-        const SampleSpan shown = within(span_, windowFirst_, windowCount_);
-        m = measureRecord(expanded_[c].data() + windowFirst_ + shown.first, shown.count(),
-                          sduSampleInterval(&acq_, SDU_EXPANDED_RECORD), channel.voltage,
+        const sdk::Frame &frame = screen_->frame();
+        const SampleSpan shown = within(span_, frame.windowFirst(), frame.windowCount());
+        m = measureRecord(frame.expanded(c).data() + frame.windowFirst() + shown.first,
+                          shown.count(), frame.record(c).interval(), channel.voltage,
                           channel.position);
     }
     return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
@@ -269,10 +245,10 @@ nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollF
 // The measures from the settings the record was captured with; the settings
 // in force now go with them for the page's controls.
 std::string Acquisition::readouts(const Settings &s, const Settings &current, bool rollFrame) {
-    double timePerDivision = 0;
-    double rate = 1e6 * sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
-                                          s.triggerSource, s.timeBase, 0, &timePerDivision);
-    if (rollFrame) rate = 1 / roll_.interval();
+    const sdk::Sampling sampling = sdk::sampling(s.channel[0].enabled, s.channel[1].enabled,
+                                                 static_cast<sdk::TriggerSource>(s.triggerSource),
+                                                 sdk::TimeBase::fromIndex(s.timeBase));
+    const double rate = rollFrame ? 1 / roll_.interval() : sampling.samplesPerSecond;
     nlohmann::json channels = nlohmann::json::array();
     for (int c = 0; c < 2; ++c)
         channels.push_back(channelReadouts(s, c, rollFrame));
@@ -280,7 +256,7 @@ std::string Acquisition::readouts(const Settings &s, const Settings &current, bo
                         {"readAt", readAtMicros_},
                         {"fps", current.running ? fps_ : 0},
                         {"cpuPerFrame", cpuPerFrame_},
-                        {"timePerDiv", timePerDivision},
+                        {"timePerDiv", sampling.secondsPerDivision},
                         {"sampleRate", rate},
                         {"channels", channels},
                         {"autosets", autosets_},
@@ -291,23 +267,16 @@ std::string Acquisition::readouts(const Settings &s, const Settings &current, bo
 }
 
 void Acquisition::publish(const Settings &s, bool rollFrame) {
-    if (rollFrame) {
-        uint16_t display[2][SDK_DISPLAY_LENGTH];
-        uint16_t xy[2][SDK_ROLL_LENGTH];
-        for (int c = 0; c < 2; ++c) { // the newest 500 codes as a trace
-            std::copy(roll_.record(c) + 1, roll_.record(c) + SDK_ROLL_LENGTH, display[c]);
-            std::copy(roll_.record(c), roll_.record(c) + SDK_ROLL_LENGTH, xy[c]);
-        }
-        draw(s, display, xy[0], xy[1]);
-    } else {
-        draw(s, display_, xy_[0], xy_[1]);
-    }
+    // A record's frame was drawn when it was processed.
+    if (rollFrame)
+        screen_->showRoll({roll_.record(0), SDK_ROLL_LENGTH}, {roll_.record(1), SDK_ROLL_LENGTH},
+                          drawOptions(s));
     auto frame = std::make_shared<Frame>();
     frame->number = ++frames_;
     frame->recordsFrame = frame->number;
     frame->readouts = readouts(s, store_.settings(), rollFrame);
-    frame->message =
-        encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
+    frame->message = encodeFrame(frame->readouts, screen_->pixels().data(), screen_->size().width,
+                                 screen_->size().height);
     for (int c = 0; c < 2; ++c) {
         frame->voltage[c] = s.channel[c].voltage;
         frame->position[c] = s.channel[c].position;
@@ -315,11 +284,11 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
             frame->records[c].assign(roll_.record(c) + SDK_ROLL_LENGTH - roll_.filled(),
                                      roll_.record(c) + SDK_ROLL_LENGTH);
         else
-            frame->records[c].assign(expanded_[c].begin() + span_.first,
-                                     expanded_[c].begin() + span_.end);
+            frame->records[c].assign(screen_->frame().expanded(c).begin() + span_.first,
+                                     screen_->frame().expanded(c).begin() + span_.end);
     }
     frame->firstEntry = rollFrame ? 0 : span_.first;
-    frame->acq = acq_;
+    frame->acq = rollFrame ? rollAcq_ : scope_->records().acquisition;
     frame->softTriggerIndex = softTriggerIndex_;
     frame->rollPace = rollFrame ? roll_.interval() : 0;
     hub_.publish(std::move(frame));
@@ -341,8 +310,8 @@ void Acquisition::publishHeld() {
     frame->number = frames_;
     frame->readouts = r.dump();
     // The screen still shows the held record: nothing is drawn while stopped.
-    frame->message =
-        encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
+    frame->message = encodeFrame(frame->readouts, screen_->pixels().data(), screen_->size().width,
+                                 screen_->size().height);
     hub_.publish(std::move(frame));
 }
 

@@ -185,7 +185,7 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
 Response RequestHandler::state(const Request &request) const {
     nlohmann::json body = {{"settings", settingsToJson(store_.settings())},
                            {"simulated", store_.simulated()},
-                           {"rollFirstTimeBase", kFirstRollTimeBase}};
+                           {"instrument", store_.instrument()}};
     if (const auto frame = hub_.latest())
         body["readouts"] = nlohmann::json::parse(frame->readouts, nullptr, false);
     return jsonResponse(request, http::status::ok, body);

@@ -4,7 +4,7 @@
 // first 40 at trigger position 0. Elsewhere every entry holds a sample.
 #pragma once
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
 
 #include <cstdint>
 

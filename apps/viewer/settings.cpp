@@ -14,8 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr uint16_t kVoltageCodes = 9;
-constexpr uint16_t kLastTimeBase = 24;
 constexpr double kMiddleCode = 128;
 constexpr double kMaxLevelVolts = 40; // eight divisions of the widest range
 
@@ -39,8 +37,7 @@ constexpr Names<3> kCouplings{{"ac", "dc", "gnd"}};
 constexpr Names<3> kSources{{"ch1", "ch2", "ext"}};
 constexpr Names<2> kSlopes{{"rising", "falling"}};
 constexpr Names<3> kSweeps{{"auto", "normal", "single"}};
-constexpr Names<2> kRecords{{"10k", "32k"}};
-constexpr uint16_t kRecordCodes[2] = {10, 32};
+constexpr Names<2> kRecords{{kRecordNames[0], kRecordNames[1]}};
 // Interpolation codes by name: 0 step, 2 linear, any other sin(x)/x.
 constexpr Names<3> kInterpolations{{"step", "sinc", "linear"}};
 constexpr Names<6> kWaves{{"sine", "square", "triangle", "sawtooth", "dc", "noise"}};
@@ -105,12 +102,13 @@ template <size_t N> int takeName(const json &v, const std::string &path, const N
 uint16_t takeVoltage(const json &v, const std::string &path) {
     if (!v.is_number()) reject(path, "must be volts per division (a number)");
     const double volts = v.get<double>();
-    for (uint16_t code = 0; code < kVoltageCodes; ++code) {
+    const uint16_t codes = sdkveskdll::VoltsPerDivision::count();
+    for (uint16_t code = 0; code < codes; ++code) {
         const double range = sduVoltsPerDivision(code);
         if (std::fabs(volts - range) <= range * 1e-9) return code;
     }
     std::string ranges;
-    for (uint16_t code = 0; code < kVoltageCodes; ++code)
+    for (uint16_t code = 0; code < codes; ++code)
         ranges += (code ? ", " : "") + show(sduVoltsPerDivision(code));
     reject(path, show(volts) + " V is not a range (" + ranges + ")");
 }
@@ -204,7 +202,7 @@ void takeCommand(const json &v, bool simulated, Command &c) {
           }},
          {"timebase",
           [&](const json &x, const std::string &p) {
-              s.timeBase = takeInteger(x, p, 0, kLastTimeBase);
+              s.timeBase = takeInteger(x, p, 0, sdkveskdll::TimeBase::count() - 1);
               c.autosetFields |= kTimeBaseField;
           }},
          {"trigger", [&](const json &x, const std::string &p) { takeTrigger(x, p, s); }},
@@ -251,7 +249,10 @@ void takeCommand(const json &v, bool simulated, Command &c) {
 } // namespace
 
 bool softTriggerPossible(const Settings &s) {
-    return s.timeBase <= 4 || (s.timeBase >= 11 && s.recordLength != 10);
+    AcquisitionSettings acq{};
+    acq.TimeBase = s.timeBase;
+    acq.RecordLength = s.recordLength;
+    return sdkveskdll::softTriggerPossible(acq);
 }
 
 bool rollPossible(const Settings &s) { return s.timeBase >= kFirstRollTimeBase; }

@@ -4,7 +4,7 @@
 // nothing.
 #pragma once
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -98,8 +98,8 @@ nlohmann::json settingsToJson(const Settings &s);
 // square on the generators.
 Settings defaultSettings();
 
-// Soft trigger alignment needs a 32K record at the slow time bases or one of
-// time bases 0..4, whose expanded record is 32K long.
+// Whether the software trigger can align the records of `s` (the kit's rule:
+// a 32K expanded record).
 bool softTriggerPossible(const Settings &s);
 
 // Roll mode from time base 19 (10 ms/div, 5000 steps a second) to 24
@@ -108,5 +108,9 @@ bool softTriggerPossible(const Settings &s);
 // and below time base 11 the records are interpolated, not sampled.
 constexpr uint16_t kFirstRollTimeBase = 19;
 bool rollPossible(const Settings &s);
+
+// The record lengths by name, as commands and the settings give them.
+constexpr const char *kRecordNames[2] = {"10k", "32k"};
+constexpr uint16_t kRecordCodes[2] = {10, 32};
 
 } // namespace viewer

@@ -42,6 +42,16 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     return true;
 }
 
+void SettingsStore::describeInstrument(nlohmann::json tables) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    instrument_ = std::move(tables);
+}
+
+nlohmann::json SettingsStore::instrument() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return instrument_;
+}
+
 Settings SettingsStore::settings() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return settings_;

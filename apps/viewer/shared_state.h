@@ -3,7 +3,7 @@
 // the same settings; every client is offered only the newest frame.
 #pragma once
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
 #include "settings.h"
 
 #include <cstdint>
@@ -66,6 +66,9 @@ class SettingsStore {
     uint64_t finishSingle(uint64_t runEpoch);
 
     bool simulated() const { return simulated_; }
+    // The instrument's tables the page is served (null until described).
+    void describeInstrument(nlohmann::json tables);
+    nlohmann::json instrument() const;
 
   private:
     mutable std::mutex mutex_;
@@ -76,6 +79,7 @@ class SettingsStore {
     uint64_t autosetFieldVersion_[kAutosetFieldCount] = {}; // last set by a command
     std::vector<QueuedAction> actions_;
     const bool simulated_;
+    nlohmann::json instrument_;
 };
 
 class FrameHub {

@@ -3,18 +3,15 @@
 // palette indices (see frame_codec.h), readouts and settings with each one.
 // Controls send commands; every tab follows the settings in the frames.
 
-const TIME_PER_DIV = ['4ns', '10ns', '20ns', '40ns', '100ns', '200ns', '400ns', '1us', '2us',
-  '4us', '10us', '20us', '40us', '100us', '200us', '400us', '1ms', '2ms', '4ms', '10ms', '20ms',
-  '40ms', '100ms', '200ms', '400ms'];
-const VOLTS_PER_DIV = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5];
-
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
 let image = null;
 let settings = null;
 let socket = null;
-let rollFirstTimeBase = 0; // roll mode from this time base on (from /api/state)
+// The instrument's tables, from /api/state: volts per division of each range,
+// and of each time base its time per division, sample rate and what it allows.
+let tables = null;
 
 // Exposed for the browser tests.
 window.viewer = { frames: 0, readouts: null, settings: null, simulated: false };
@@ -92,8 +89,10 @@ function showSettings(s) {
   settings = s;
   window.viewer.settings = s;
   setControl($('timebase'), s.timebase);
-  $('roll').disabled = !s.roll && s.timebase < rollFirstTimeBase;
-  for (const option of $('timebase').options) option.disabled = s.roll && Number(option.value) < rollFirstTimeBase;
+  const timeBase = tables.timeBases[s.timebase];
+  $('roll').disabled = !s.roll && !timeBase.roll;
+  $('softTrigger').disabled = !s.softTrigger && !timeBase.softTrigger[s.record];
+  for (const option of $('timebase').options) option.disabled = s.roll && !tables.timeBases[option.value].roll;
   for (const id of ['sweep', 'record', 'interpolation', 'softTrigger', 'alternate', 'xy', 'roll'])
     setControl($(id), s[id]);
   setControl($('trigger-source'), s.trigger.source);
@@ -171,9 +170,13 @@ function buildChannels() {
 
 function wire() {
   buildChannels();
-  TIME_PER_DIV.forEach((label, i) => $('timebase').add(new Option(label + '/div', i)));
+  tables.timeBases.forEach((t, i) => {
+    const option = new Option(t.label + '/div', i);
+    option.title = withPrefix(t.sampleRate, 'S/s');
+    $('timebase').add(option);
+  });
   for (const select of document.querySelectorAll('[data-field=vdiv]'))
-    VOLTS_PER_DIV.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
+    tables.voltsPerDivision.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
 
   $('run').onclick = () => send({ action: settings && settings.running ? 'stop' : 'run' });
   $('single').onclick = () => send({ action: 'single' });
@@ -236,10 +239,10 @@ function takesText(element) {
 }
 
 async function start() {
-  wire();
   const state = await (await fetch('/api/state')).json();
+  tables = state.instrument;
+  wire();
   window.viewer.simulated = state.simulated;
-  rollFirstTimeBase = state.rollFirstTimeBase;
   $('generators').hidden = !state.simulated;
   showSettings(state.settings);
   connect();

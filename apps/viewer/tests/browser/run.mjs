@@ -14,6 +14,7 @@ import { load } from './load.mjs';
 import { realTimeRoll, secondSignal } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
+import { commandLine } from './options.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
@@ -93,7 +94,13 @@ const viewers = [
     },
   } },
 ];
-const all = Object.assign({}, ...viewers.map((v) => v.steps));
+// On scope-views of their own.
+const ownSteps = {
+  async options(browser) {
+    return await commandLine(browser, { program: values.program, wine: values.wine });
+  },
+};
+const all = Object.assign({ ...ownSteps }, ...viewers.map((v) => v.steps));
 const chosen = values.only ? values.only.split(',') : Object.keys(all);
 for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
 
@@ -122,6 +129,7 @@ try {
       }
     }
   }
+  for (const step of chosen.filter((s) => ownSteps[s])) await runSteps(browser, null, [step]);
   console.log(`${name}: stopped cleanly`);
 } finally {
   await browser.close();

@@ -47,9 +47,9 @@ export async function keepFrames(page) {
 }
 
 // { url, host, exited, stop() }; `wine` is the prefix when the program is a
-// Windows one.
-export async function startViewer({ program, wine, args = [] }) {
-  const env = { ...process.env };
+// Windows one, `environment` variables added to the program's.
+export async function startViewer({ program, wine, args = [], environment = {} }) {
+  const env = { ...process.env, ...environment };
   let command = program, argv = ['--port', '0', ...args];
   if (wine) {
     Object.assign(env, { WINEPREFIX: resolve(wine), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',

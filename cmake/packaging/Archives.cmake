@@ -1,0 +1,23 @@
+# CPack: one folder, SDKVESKDLL-<version>-<system>/, holding the installed
+# tree: `cpack -G ZIP` on Windows (one zip per bitness: a process loads only
+# the DLLs of its own), `cpack` (a .tar.gz) natively.
+set(CPACK_PACKAGE_NAME SDKVESKDLL)
+set(CPACK_PACKAGE_VENDOR SDKVESKDLL)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(SDK_PACKAGE_NAME SDKVESKDLL-${PROJECT_VERSION}-win64)
+    else()
+        set(SDK_PACKAGE_NAME SDKVESKDLL-${PROJECT_VERSION}-win32)
+    endif()
+else()
+    set(CPACK_GENERATOR TGZ)
+    set(SDK_PACKAGE_NAME SDKVESKDLL-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+set(CPACK_PACKAGE_FILE_NAME ${SDK_PACKAGE_NAME})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
