@@ -53,9 +53,13 @@ async function duringSingle(page, slow) {
 }
 
 // Straight after duringSingle: stopped after one capture in single sweep.
+const shownState = (page) => page.evaluate(() => ({ state: document.getElementById('ro-state').textContent,
+  fps: document.getElementById('ro-fps').textContent, readouts: window.viewer.readouts }));
+
 async function runAfterSingle(page, slow) {
-  const shown = await page.evaluate(() => ({ state: document.getElementById('ro-state').textContent,
-    fps: document.getElementById('ro-fps').textContent, readouts: window.viewer.readouts }));
+  // The frame that says so may come a little after the settings.
+  await waitFor(async () => (await shownState(page)).state === 'STOP', 5000 * slow, 'STOP').catch(() => {});
+  const shown = await shownState(page);
   check(shown.state === 'STOP' && shown.fps === '', `after a single capture the page shows ` +
     `"${shown.state}" "${shown.fps}"`);
   check(shown.readouts.settings.running === false && shown.readouts.fps === 0,

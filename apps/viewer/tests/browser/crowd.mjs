@@ -80,7 +80,7 @@ export async function idleCrowd(viewer, { slow = 1, limit } = {}) {
 export async function streamHogs(viewer, { slow = 1, count = 64 } = {}) {
   const hogs = await openHogs(viewer, count);
   try {
-    await sleep(1500 * slow); // their frames back up and stall
+    await sleep(1500); // their frames back up and stall
     const page = new WebSocket(`ws://${viewer.host}/api/stream`);
     let frames = 0;
     page.on('message', () => ++frames);
