@@ -3,9 +3,11 @@
 // parsed requests; the fuzz target and the tests feed it directly.
 #pragma once
 
+#include "host_policy.h"
 #include "shared_state.h"
 
-#include <boost/beast/http.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -20,21 +22,6 @@ namespace viewer {
 namespace http = boost::beast::http;
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
-
-// The Host values the server answers to: the address it listens on with its
-// port, "localhost" when that is the loopback, and any address literal when it
-// listens on every interface. Names other than localhost are refused, so a
-// page from a foreign name that resolves to us (DNS rebinding) gets nothing.
-class HostPolicy {
-  public:
-    HostPolicy(const std::string &address, uint16_t port);
-    bool allowsHost(std::string_view host) const;
-
-  private:
-    std::vector<std::string> hosts_;
-    bool anyAddress_ = false;
-    uint16_t port_;
-};
 
 struct Reply {
     Reply(Response r, bool upgrading = false) : response(std::move(r)), upgrade(upgrading) {}
