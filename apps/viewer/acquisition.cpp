@@ -172,11 +172,10 @@ std::shared_ptr<Capture> Acquisition::process(const Settings &s, const bool (&fr
     return c;
 }
 
-// The instrument's clock: in instant mode a virtual one that the roll moves
-// on by a little more than a pace per call, so that each call takes a step.
-double Acquisition::rollClock() {
-    if (options_.instant) return rollClock_ += roll_.pace() * 1.001;
-    return seconds() * options_.clockFactor;
+// The roll's clock: the wall clock, as fast as the simulated instrument's.
+// Instant captures roll at the pace too (the simulator's clock moves a pace
+// with each of their reads, whenever it comes).
+double Acquisition::rollClock() const { return seconds() * options_.clockFactor;
 }
 
 // The steps due now; the seconds of wall clock until the next one.
@@ -194,7 +193,7 @@ double Acquisition::roll(const Settings &s) {
             options_.device, rollAcq_, rollOffsets_, [this] { return rollClock(); }, grounded,
             raw_[0].data(), raw_[1].data()))
         readAtMicros_ = wallMicros();
-    return options_.instant ? 0 : roll_.untilNext(rollClock()) / options_.clockFactor;
+    return roll_.untilNext(rollClock()) / options_.clockFactor;
 }
 
 // The roll records as they stand: the newest entry at 0 s, the filled ones

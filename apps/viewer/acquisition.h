@@ -48,7 +48,7 @@ class Acquisition {
     void serve(const SettingsStore::Snapshot &taken);
     bool poll(const Settings &s, bool (&fresh)[2]);
     double roll(const Settings &s);
-    double rollClock();
+    double rollClock() const;
     std::shared_ptr<Capture> process(const Settings &s, const bool (&fresh)[2]);
     std::shared_ptr<Capture> rollCapture(const Settings &s);
     void publishLive(const std::shared_ptr<const Capture> &capture, const Settings &current);
@@ -73,7 +73,6 @@ class Acquisition {
     sdkveskdll::RawRecords raw_;
     scopeapp::ChannelRecords last_; // each channel's latest record
     Roll roll_;
-    double rollClock_ = 0; // instant mode's virtual clock
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
     bool triggered_ = true; // false: forced by the auto sweep

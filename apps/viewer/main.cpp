@@ -10,9 +10,15 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace viewer;
@@ -22,6 +28,27 @@ namespace {
 int fail(const std::string &message, int code = scopeapp::kExitFailed) {
     std::fprintf(stderr, "scope-view: %s\n", message.c_str());
     return code;
+}
+
+// A second Ctrl-C (or SIGTERM) while the first waits for the acquisition
+// thread, which may be in an SDK call for seconds (autoset), ends the
+// program at once.
+void exitAtOnce(int signal) { std::_Exit(128 + signal); }
+
+// Each connection is a file descriptor: the soft limit (often 1024) is raised
+// as far as the hard one allows to hold the server's, with some to spare.
+void allowDescriptors(size_t connections) {
+#if !defined(_WIN32)
+    constexpr rlim_t kSpare = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, connections + kSpare);
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
+#else
+    (void)connections;
+#endif
 }
 
 // The generators as the simulator holds them, so the page starts from the truth.
@@ -63,6 +90,7 @@ int main(int argc, char **argv) {
     Acquisition acquisition(o.acquisition, store, hub, simulator);
     if (!acquisition.open(error)) return fail(error);
 
+    allowDescriptors(o.limits.maxConnections);
     boost::asio::io_context io(1);
     Server server(io, o.address, o.port, o.limits, store, hub);
     if (!server.start(error)) return fail(error);
@@ -76,8 +104,14 @@ int main(int argc, char **argv) {
     std::thread acquisitionThread([&] { acquisition.run(stop); });
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code &, int) {
+    signals.async_wait([&](const boost::system::error_code &ec, int) {
+        if (ec) return;
         stop = true;
+        boost::system::error_code ignored;
+        signals.clear(ignored);
+        std::signal(SIGINT, exitAtOnce);
+        std::signal(SIGTERM, exitAtOnce);
+        std::fprintf(stderr, "scope-view: stopping (again to stop at once)\n");
         server.stop(); // queued before the stop below, so connections close first
         boost::asio::post(io, [&] { io.stop(); });
     });

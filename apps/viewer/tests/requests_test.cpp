@@ -189,6 +189,24 @@ TEST(Replies, RecordsAreMadeLaterAndOnce) {
     EXPECT_EQ(handler.handle(request, 0).deferred().body(), csv.body());
 }
 
+// A page of another site that loops its requests gets its refusals late,
+// and so asks less often; the page's own requests are answered at once.
+TEST(Replies, RefusalsThatLoopsRepeatGoOutLate) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    for (const char *site : {"cross-site", "same-origin"}) {
+        Request request{http::verb::get, "/api/state", 11};
+        request.set(http::field::host, kHost);
+        request.set("Sec-Fetch-Site", site);
+        const bool refused = std::string(site) == "cross-site";
+        EXPECT_EQ(handler.handle(request, 0).delay,
+                  refused ? kRefusalDelay : std::chrono::milliseconds(0))
+            << site;
+    }
+}
+
 TEST(Replies, CannotBeFramedOrSniffed) {
     const HostPolicy policy("127.0.0.1", 8080);
     SettingsStore store(defaultSettings(), true);

@@ -79,6 +79,9 @@ export async function startViewer({ program, wine, args = [], environment = {} }
     url, host, exited, child,
     stderr: () => stderr,
     // Ctrl-C under Wine (it ends a Windows program on SIGTERM without notice).
+    signal() {
+      child.kill(wine ? 'SIGINT' : 'SIGTERM');
+    },
     async stop() {
       child.kill(wine ? 'SIGINT' : 'SIGTERM');
       const timeout = sleep(15000).then(() => 'timeout');
