@@ -175,8 +175,7 @@ std::shared_ptr<Capture> Acquisition::process(const Settings &s, const bool (&fr
 // The roll's clock: the wall clock, as fast as the simulated instrument's.
 // Instant captures roll at the pace too (the simulator's clock moves a pace
 // with each of their reads, whenever it comes).
-double Acquisition::rollClock() const { return seconds() * options_.clockFactor;
-}
+double Acquisition::rollClock() const { return seconds() * options_.clockFactor; }
 
 // The steps due now; the seconds of wall clock until the next one.
 double Acquisition::roll(const Settings &s) {
