@@ -2,6 +2,7 @@
 
 #include "SDKVESKDLL_units.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace viewer {
@@ -9,7 +10,7 @@ namespace viewer {
 SettingsStore::SettingsStore(const Settings &initial, bool simulated)
     : settings_(initial), simulated_(simulated) {}
 
-bool SettingsStore::command(std::string_view body, std::string &error) {
+bool SettingsStore::command(std::string_view body, std::string &error, uint64_t *made) {
     std::lock_guard<std::mutex> lock(mutex_);
     Command c;
     if (!parseCommand(body, settings_, simulated_, c, error)) return false;
@@ -39,6 +40,7 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     for (int f = 0; f < kAutosetFieldCount; ++f)
         if (c.autosetFields & (1u << f)) autosetFieldVersion_[f] = version_;
     if (c.action != Action::None) actions_.push_back({c.action, version_});
+    if (made) *made = version_;
     return true;
 }
 
@@ -75,7 +77,13 @@ uint64_t SettingsStore::finishAutoset(uint64_t requestVersion, const AutosetOutc
     for (int f = 0; f < kAutosetFieldCount; ++f)
         if (autosetFieldVersion_[f] <= requestVersion) fields |= 1u << f;
     settings_ = withAutoset(settings_, outcome, fields);
+    autosetServed_ = std::max(autosetServed_, requestVersion);
     return ++version_;
+}
+
+uint64_t SettingsStore::autosetServed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return autosetServed_;
 }
 
 uint64_t SettingsStore::finishSingle(uint64_t runEpoch) {

@@ -49,7 +49,11 @@ def pyvisa_session(port, kit):
         value = float(scope.query(":MEAS:%s? CHAN%d" % (name, channel)))
         check(near(value, truth, tolerance), "%s of channel %d: %g (truth %g)"
               % (name, channel, value, truth))
-    check(scope.query(":MEAS:DUTY? CHAN2") == "9.9E37", "a measure without a value: 9.9E37")
+    duty = float(scope.query(":MEAS:DUTY? CHAN2"))
+    check(near(duty, 50, 0.01), "duty cycle of channel 2: %g %% (truth 50)" % duty)
+    scope.write(":CHAN1:COUP GND;:DIG")
+    check(scope.query(":MEAS:FREQ? CHAN1") == "9.9E37", "a measure without a value: 9.9E37")
+    scope.write(":CHAN1:COUP DC;:DIG")
 
     for channel, voltage_code in ((1, 5), (2, 4)):
         scope.write(":WAV:SOUR CHAN%d;FORM BYTE;POIN:MODE NORM" % channel)
