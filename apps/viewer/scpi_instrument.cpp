@@ -93,18 +93,19 @@ bool ScpiInstrument::autoset(std::string &why) {
     return true;
 }
 
-// The page's Single, then the first record captured with it. In roll mode,
-// which has no single capture, the roll on screen once it has rolled with the
-// settings in force, and a stop.
+// One capture with the settings in force, then held: the page's Run and, on
+// the first record captured with it, Stop. In single sweep the page's
+// Single, which stops by itself (Run would leave single sweep).
 scpi::CaptureResult ScpiInstrument::digitize(milliseconds timeout) {
+    const bool single = store_.settings().sweep == kSingleSweep;
     uint64_t asked = 0;
     std::string error;
-    store_.command(R"({"action":"single"})", error, &asked);
+    store_.command(single ? R"({"action":"single"})" : R"({"action":"run"})", error, &asked);
     const Clock::time_point end = Clock::now() + timeout;
     for (;;) {
         const std::shared_ptr<const Frame> f = hub_.latest();
         if (f && f->recordsVersion >= asked) {
-            if (f->rollPace > 0) send(R"({"action":"stop"})");
+            if (!single || f->rollPace > 0) send(R"({"action":"stop"})");
             return f->triggered ? scpi::CaptureResult::Captured : scpi::CaptureResult::Forced;
         }
         if (abandoned_) return scpi::CaptureResult::NoInstrument;

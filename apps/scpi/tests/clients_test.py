@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Real SCPI clients against the test host: PyVISA with its pure-Python
-backend and lxi-tools. The host's instrument is a fake whose signals are a
-1 kHz 2 Vpp sine on channel 1 and a 2.5 kHz 1 Vpp square on channel 2.
+"""Real SCPI clients against a server: PyVISA with its pure-Python backend
+and lxi-tools. The host's signals are a 1 kHz 2 Vpp sine on channel 1 and a
+2.5 kHz 1 Vpp square on channel 2: the test host's fake instrument, or
+scope-view on the simulated instrument told to make them (--viewer).
 
-    clients_test.py --kit LIBSDKVESKDLL_UNITS -- HOST-COMMAND...
+    clients_test.py --kit LIBSDKVESKDLL_UNITS [--viewer [--wine]] -- HOST-COMMAND...
 """
 import argparse
+import signal
 import subprocess
 import sys
 
@@ -34,7 +36,7 @@ def pyvisa_session(port, kit):
     check(len(idn) == 4 and idn[0] == "SDKVESKDLL", "*IDN? has four fields, maker SDKVESKDLL")
 
     scope.write("*RST;*CLS")
-    scope.write(":TIMebase:SCALe 1ms;:CHAN1:SCAL 500mV;:CHAN2:SCAL 200mV")
+    scope.write(":TIMebase:SCALe 1ms;:CHAN1:SCAL 500mV;:CHAN2:SCAL 200mV;:CHAN1:POS 0;:CHAN2:POS 0")
     scope.write(":TRIG:SOUR CHAN1;SLOP POS;LEV 0.1;POS 50")
     check(scope.query(":TIM:SCAL?;:CHAN1:SCAL?;:CHAN2:SCAL?") == "1E-03;5E-01;2E-01",
           "time base and V/div read back")
@@ -96,10 +98,13 @@ def lxi(port):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kit", required=True, help="the native kit library")
+    parser.add_argument("--viewer", action="store_true", help="the host is scope-view")
+    parser.add_argument("--wine", action="store_true", help="the host runs under Wine")
     parser.add_argument("host", nargs="+", help="the host command")
     args = parser.parse_args()
     kit = load_kit(args.kit)
-    with serving(args.host) as port:
+    stop = (signal.SIGINT if args.wine else signal.SIGTERM) if args.viewer else None
+    with serving(args.host, stop) as port:
         pyvisa_session(port, kit)
         lxi(port)
     print("%d checks failed" % len(failures) if failures else "every check passed")
