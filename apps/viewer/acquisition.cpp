@@ -385,7 +385,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
         pace();
         if (!s.running) {
             if (changed) publishHeld();
-            std::this_thread::sleep_for(kIdlePause);
+            store_.waitForChange(taken.version, kIdlePause); // a command wakes it at once
             continue;
         }
         if (s.roll) {

@@ -41,6 +41,7 @@ bool SettingsStore::command(std::string_view body, std::string &error, uint64_t 
         if (c.autosetFields & (1u << f)) autosetFieldVersion_[f] = version_;
     if (c.action != Action::None) actions_.push_back({c.action, version_});
     if (made) *made = version_;
+    changed_.notify_all();
     return true;
 }
 
@@ -62,6 +63,11 @@ Settings SettingsStore::settings() const {
 uint64_t SettingsStore::version() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return version_;
+}
+
+void SettingsStore::waitForChange(uint64_t version, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return version_ != version; });
 }
 
 SettingsStore::Snapshot SettingsStore::take() {

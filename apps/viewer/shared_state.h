@@ -6,6 +6,8 @@
 #include "SDKVESKDLL.hpp"
 #include "settings.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +48,8 @@ class SettingsStore {
     bool command(std::string_view body, std::string &error, uint64_t *made = nullptr);
     Settings settings() const;
     uint64_t version() const;
+    // Waits until the version is no longer `version`, or `timeout` passes.
+    void waitForChange(uint64_t version, std::chrono::milliseconds timeout) const;
 
     // An action with the version of the settings its command made.
     struct QueuedAction {
@@ -79,6 +83,7 @@ class SettingsStore {
 
   private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_; // the version moved on
     Settings settings_;
     uint64_t version_ = 1;
     uint64_t runEpoch_ = 0;

@@ -28,7 +28,7 @@ status=0
     status=$?
 node "$tests/browser/cross_protocol.mjs" --wine "$prefix" "$host" || status=$?
 signals=(--instant --seed 1 --ch1 sine,1k,2Vpp --ch2 square,2.5k,1Vpp)
-/usr/bin/python3 "$tests/clients_test.py" --kit "$kit" --viewer --wine -- cmake/wine-run.sh \
+/usr/bin/python3 "$tests/clients_test.py" --kit "$kit" --viewer --wine --readme README.md -- cmake/wine-run.sh \
     "$prefix" "$PWD/build/win32/bin/scope-view.exe" --port 0 --scpi 0 "${signals[@]}" || status=$?
 cmake/wine-run.sh "$prefix" --stop
 exit $status
