@@ -1,6 +1,7 @@
 #include "picture_file.h"
 
 #include "failure.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,37 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *kindOf(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::symlink:
-        return "a symbolic link";
-    case fs::file_type::directory:
-        return "a folder";
-    case fs::file_type::fifo:
-        return "a FIFO";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "a device";
-    case fs::file_type::socket:
-        return "a socket";
-    default:
-        return "not a regular file";
-    }
-}
-
-// Why `path` may not take a picture; empty when it may.
+// Why `path` may not take a picture; empty when it may: the recorder's rule,
+// which also replaces an existing regular file.
 std::string refusalOf(const std::string &path) {
-    const fs::path target = fs::u8path(path);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(target, ec);
-    if (status.type() == fs::file_type::regular) return {};
-    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::none)
-        return "will not write " + path + ": it is " + kindOf(status.type()) +
-               " (give a regular file or a new name)";
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (!fs::is_directory(folder, ec))
-        return "cannot write " + path + ": there is no folder " + folder.u8string();
-    return {};
+    std::string refusal;
+    return record::output_path::check(path, true, refusal) ? std::string() : refusal;
 }
 
 std::string writeFailure(const std::string &path, int savedErrno) {
@@ -61,13 +36,8 @@ std::string writeFailure(const std::string &path, int savedErrno) {
 // creation refuses whatever already holds the name, a planted link included,
 // so the picture only ever lands in a file made here.
 std::string createTemporaryFor(const std::string &path) {
-#if defined(_WIN32)
-    const unsigned long id = GetCurrentProcessId();
-#else
-    const unsigned long id = static_cast<unsigned long>(getpid());
-#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = path + ".tmp" + std::to_string(id) + "-" + std::to_string(attempt);
+        const std::string name = record::output_path::temporaryName(path, attempt);
 #if defined(_WIN32)
         const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
