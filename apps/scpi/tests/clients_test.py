@@ -76,6 +76,9 @@ def pyvisa_session(port, kit):
         scope.write(":WAV:FORM WORD")
         words = scope.query_binary_values(":WAV:DATA?", datatype="H", container=list)
         check(words == codes, "channel %d: WORD data holds the same codes" % channel)
+        scope.write(":WAV:FORM BYTE;POIN:MODE RAW")
+        raw = scope.query_binary_values(":WAV:DATA?", datatype="B", container=list)
+        check(raw == codes, "channel %d: the raw record, which 1 ms/div copies, too" % channel)
 
     png = scope.query_binary_values(":DISP:DATA? PNG", datatype="B", container=bytes)
     check(png[:8] == b"\x89PNG\r\n\x1a\n", ":DISP:DATA? PNG is a PNG file")
