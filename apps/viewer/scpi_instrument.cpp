@@ -1,7 +1,7 @@
 #include "scpi_instrument.h"
 
-#include "kit_measures.h"
-#include "record_geometry.h"
+#include "scpi/kit_measures.h"
+#include "scpi/record_geometry.h"
 #include "scpi_settings.h"
 #include "screen_png.h"
 

@@ -6,7 +6,7 @@
 // the instrument go to the acquisition thread through SdkCalls.
 #pragma once
 
-#include "instrument.h"
+#include "scpi/instrument.h"
 #include "sdk_calls.h"
 #include "shared_state.h"
 #include "shown_record.h"

@@ -1,5 +1,7 @@
 #include "scpi_settings.h"
 
+#include "SDKVESKDLL_units.h"
+
 namespace viewer {
 namespace {
 

@@ -4,7 +4,7 @@
 // fields it changes, so that it undoes nothing the page set meanwhile.
 #pragma once
 
-#include "instrument.h"
+#include "scpi/instrument.h"
 #include "settings.h"
 
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 // readouts measure).
 #pragma once
 
-#include "instrument.h"
+#include "scpi/instrument.h"
 #include "shared_state.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // the page set; :DIGitize takes the first record captured after it asked;
 // the frames' records are placed in time as the page's CSV places them, and
 // measured over the entries the page's readouts measure.
-#include "kit_measures.h"
-#include "record_geometry.h"
 #include "sample_span.h"
+#include "scpi/kit_measures.h"
+#include "scpi/record_geometry.h"
 #include "scpi_instrument.h"
 #include "scpi_settings.h"
 #include "shown_record.h"
