@@ -48,8 +48,9 @@ bool differs(const Generator &a, const Generator &b) {
 } // namespace
 
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                         const std::optional<sdk::Simulator> &simulator)
-    : options_(options), store_(store), hub_(hub), simulator_(simulator), roll_(options.instant) {}
+                         const std::optional<sdk::Simulator> &simulator, SdkCalls *calls)
+    : options_(options), store_(store), hub_(hub), simulator_(simulator), calls_(calls),
+      roll_(options.instant) {}
 
 bool Acquisition::open(std::string &error) {
     try {
@@ -169,7 +170,19 @@ std::shared_ptr<Capture> Acquisition::process(const Settings &s, const bool (&fr
     c->windowFirst = frame.windowFirst();
     c->windowCount = frame.windowCount();
     c->triggered = triggered_;
+    c->settingsVersion = takenVersion_;
+    if (options_.keepRawRecords) keepRaw(*c);
     return c;
+}
+
+// The raw records as the last read delivered them: each channel's latest, or
+// the last roll step's whole read.
+void Acquisition::keepRaw(Capture &capture) const {
+    const size_t entries = sduRecordEntries(&capture.acq, SDU_RAW_RECORD);
+    for (int c = 0; c < 2; ++c) {
+        const sdk::Span<const uint16_t> raw = capture.roll ? raw_[c] : last_.records()[c];
+        capture.raw[c].assign(raw.begin(), raw.begin() + entries);
+    }
 }
 
 // The roll's clock: the wall clock, as fast as the simulated instrument's.
@@ -206,6 +219,8 @@ std::shared_ptr<Capture> Acquisition::rollCapture(const Settings &s) {
     c->settings = s;
     c->acq = rollAcq_;
     c->roll = true;
+    c->triggered = false; // a roll step forces a trigger after its read
+    c->settingsVersion = takenVersion_;
     c->span = {SDK_ROLL_LENGTH - roll_.filled(), SDK_ROLL_LENGTH};
     c->windowFirst = 0;
     c->windowCount = SDK_ROLL_LENGTH;
@@ -221,6 +236,7 @@ std::shared_ptr<Capture> Acquisition::rollCapture(const Settings &s) {
                           channel.position)
                 .Frequency;
     }
+    if (options_.keepRawRecords) keepRaw(*c);
     return c;
 }
 
@@ -304,8 +320,10 @@ void Acquisition::run(const std::atomic<bool> &stop) {
     windowCpu_ = threadCpuSeconds();
     const auto frameGap = std::chrono::duration<double>(1 / options_.maxFps);
     while (!stop.load()) {
+        if (calls_) calls_->runPending(*scope_);
         SettingsStore::Snapshot taken = store_.take();
         const Settings &s = taken.settings;
+        takenVersion_ = taken.version;
         if (const AutosetRequests requests = autosetRequests(taken.actions); requests.count) {
             const AutosetOutcome outcome = autoset(s);
             autosets_ += requests.count;
@@ -330,7 +348,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             (!s.running || (sameCapture(s, before) && Clock::now() - lastFrame_ > 2 * frameGap)))
             publishAgain(s);
         if (!s.running) {
-            std::this_thread::sleep_for(kIdlePause);
+            store_.waitForChange(taken.version, kIdlePause); // a command wakes it at once
             continue;
         }
         if (s.roll) {

@@ -12,6 +12,7 @@
 #include "roll.h"
 #include "sample_span.h"
 #include "screen.h"
+#include "sdk_calls.h"
 #include "shared_state.h"
 
 #include <atomic>
@@ -26,15 +27,17 @@ namespace viewer {
 struct AcquisitionOptions {
     uint32_t device = 0;
     scopeapp::ScreenSize size;
-    bool instant = false;   // the simulated captures take no time: poll without pauses
-    double clockFactor = 1; // the simulated instrument's speed-up, for the roll clock
-    double maxFps = 60;     // frames drawn per second at most
+    bool instant = false;        // the simulated captures take no time: poll without pauses
+    double clockFactor = 1;      // the simulated instrument's speed-up, for the roll clock
+    double maxFps = 60;          // frames drawn per second at most
+    bool keepRawRecords = false; // captures carry their raw records (Capture::raw)
 };
 
 class Acquisition {
   public:
+    // `calls`, when given, are run between polls.
     Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                const std::optional<sdkveskdll::Simulator> &simulator);
+                const std::optional<sdkveskdll::Simulator> &simulator, SdkCalls *calls = nullptr);
     // Finds the instrument and reads its level range; false with the reason.
     bool open(std::string &error);
     void run(const std::atomic<bool> &stop);
@@ -55,6 +58,7 @@ class Acquisition {
     void publishAgain(const Settings &current);
     std::shared_ptr<const Capture> viewed(uint16_t back) const;
     FrameStatus status(bool live, const Settings &current) const;
+    void keepRaw(Capture &capture) const;
     double seconds() const;
     void pace();
 
@@ -62,6 +66,7 @@ class Acquisition {
     SettingsStore &store_;
     FrameHub &hub_;
     const std::optional<sdkveskdll::Simulator> &simulator_;
+    SdkCalls *calls_;
     std::optional<sdkveskdll::Instrument> scope_;
     std::optional<scopeapp::Screen> screen_;
     std::optional<FrameBuilder> builder_;
@@ -75,7 +80,8 @@ class Acquisition {
     Roll roll_;
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
-    bool triggered_ = true; // false: forced by the auto sweep
+    bool triggered_ = true;     // false: forced by the auto sweep
+    uint64_t takenVersion_ = 0; // the settings version of the capture under way
 
     Averager averager_;
     History history_;

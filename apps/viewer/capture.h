@@ -17,10 +17,11 @@
 namespace viewer {
 
 struct Capture {
-    uint64_t sequence = 0;     // counts the records since the program started
-    int64_t readAtMicros = 0;  // wall clock of the read
-    Settings settings;         // in force when it was captured
-    AcquisitionSettings acq{}; // as the records were expanded
+    uint64_t sequence = 0;        // counts the records since the program started
+    uint64_t settingsVersion = 0; // the settings store's version it was captured with
+    int64_t readAtMicros = 0;     // wall clock of the read
+    Settings settings;            // in force when it was captured
+    AcquisitionSettings acq{};    // as the records were expanded
     // The entries of each channel: the expanded record laid out as the
     // library wrote it (or the 501 entries of a roll record).
     std::vector<uint16_t> records[2];
@@ -29,10 +30,13 @@ struct Capture {
     double interval = 0;                       // seconds between two entries
     double triggerEntry = 0;                   // the entry at 0 s
     int softTriggerIndex = -1;     // aligned in software: the window's trigger entry; -1 otherwise
-    bool triggered = true;         // false: forced by the auto sweep
+    bool triggered = true;         // false: forced by the auto sweep (and every roll step)
     bool roll = false;             // roll records, the newest entry at 0 s
     bool fresh[2] = {true, true};  // the channels this read brought (alternate mode: one)
     uint32_t averaged[2] = {1, 1}; // records averaged into each channel
+    // The raw records it was made from (the last step's read in roll mode),
+    // when the acquisition keeps them (AcquisitionOptions); empty otherwise.
+    std::vector<uint16_t> raw[2];
     // Roll mode: each channel's frequency from the read of the last step, at
     // the instrument's own rate (0 without a whole period).
     double rollReadFrequency[2] = {0, 0};

@@ -16,7 +16,8 @@ std::shared_ptr<const Capture> History::at(size_t back) const {
 size_t History::bytes() const {
     size_t n = 0;
     for (const auto &c : kept_)
-        n += (c->records[0].size() + c->records[1].size()) * sizeof(uint16_t);
+        for (int k = 0; k < 2; ++k)
+            n += (c->records[k].size() + c->raw[k].size()) * sizeof(uint16_t);
     return n;
 }
 

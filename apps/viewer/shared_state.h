@@ -9,6 +9,8 @@
 #include "settings.h"
 #include "spectrum.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,10 +38,12 @@ class SettingsStore {
 
     // Checks a command and, when it is sound, applies it whole. Single arms
     // a single sweep; Run from a single sweep returns to the sweep in force
-    // before it.
-    bool command(std::string_view body, std::string &error);
+    // before it. `made`, when given, receives the version the command made.
+    bool command(std::string_view body, std::string &error, uint64_t *made = nullptr);
     Settings settings() const;
     uint64_t version() const;
+    // Waits until the version is no longer `version`, or `timeout` passes.
+    void waitForChange(uint64_t version, std::chrono::milliseconds timeout) const;
 
     // An action with the version of the settings its command made.
     struct QueuedAction {
@@ -60,6 +64,8 @@ class SettingsStore {
     // An autoset asked for at `requestVersion` chose `outcome`: it goes into
     // the fields no command has set since.
     uint64_t finishAutoset(uint64_t requestVersion, const AutosetOutcome &outcome);
+    // The version of the newest autoset request served (0: none yet).
+    uint64_t autosetServed() const;
     // A single capture taken at `runEpoch` is done: the sweep stops, unless
     // a run, stop, single or sweep command came since.
     uint64_t finishSingle(uint64_t runEpoch);
@@ -71,12 +77,14 @@ class SettingsStore {
 
   private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_; // the version moved on
     Settings settings_;
     const Settings initial_; // what "defaults" and a setup start from
     uint64_t version_ = 1;
     uint64_t runEpoch_ = 0;
     uint16_t sweepBeforeSingle_ = kAutoSweep; // where Run goes back to from a single sweep
     uint64_t autosetFieldVersion_[kAutosetFieldCount] = {}; // last set by a command
+    uint64_t autosetServed_ = 0;
     std::vector<QueuedAction> actions_;
     const bool simulated_;
     nlohmann::json instrument_;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The SCPI server with the clients people use, beyond what ctest runs
 # natively: PyVISA (pure-Python backend) and lxi against scpi_test_host.exe
-# under Wine, and headless Chromium (Debian's chromium through puppeteer-core,
-# which downloads no browser) sending a page's cross-protocol request to the
-# native host and to the Wine one. Servers on 127.0.0.1, ports the system
+# and scope-view.exe --scpi under Wine, and headless Chromium (Debian's
+# chromium through puppeteer-core, which downloads no browser) sending a
+# page's cross-protocol request to the native host and to the Wine one (the
+# viewer's own are in 50-viewer.sh). Servers on 127.0.0.1, ports the system
 # chooses. About 40 s.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,7 +15,7 @@ export PUPPETEER_SKIP_DOWNLOAD=1
 
 for preset in native win32; do
     [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-    cmake --build "build/$preset" --target scpi_test_host SDKVESKDLL_units -j "$jobs" >/dev/null
+    cmake --build "build/$preset" --target scpi_test_host viewer SDKVESKDLL_units -j "$jobs" >/dev/null
 done
 prefix=$PWD/build/win32/wineprefix
 host=$PWD/build/win32/bin/scpi_test_host.exe
@@ -26,5 +27,8 @@ status=0
 /usr/bin/python3 "$tests/clients_test.py" --kit "$kit" -- cmake/wine-run.sh "$prefix" "$host" ||
     status=$?
 node "$tests/browser/cross_protocol.mjs" --wine "$prefix" "$host" || status=$?
+signals=(--instant --seed 1 --ch1 sine,1k,2Vpp --ch2 square,2.5k,1Vpp)
+/usr/bin/python3 "$tests/clients_test.py" --kit "$kit" --viewer --wine --readme README.md -- cmake/wine-run.sh \
+    "$prefix" "$PWD/build/win32/bin/scope-view.exe" --port 0 --scpi 0 "${signals[@]}" || status=$?
 cmake/wine-run.sh "$prefix" --stop
 exit $status

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace viewer {
 namespace {
@@ -204,6 +205,18 @@ TEST(Store, DefaultsAreTheSettingsAtStart) {
     EXPECT_EQ(store.settings().timeBase, 21);
     EXPECT_TRUE(store.settings().xy);
     EXPECT_FALSE(store.settings().running);
+}
+
+// The stopped acquisition thread waits for a command, not for its pause to
+// pass (a wait that never woke would hold this test for an hour).
+TEST(Store, ACommandWakesAWaitForIt) {
+    SettingsStore store(defaultSettings(), true);
+    const uint64_t version = store.version();
+    std::thread waiter([&] { store.waitForChange(version, std::chrono::hours(1)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    send(store, R"({"action":"run"})");
+    waiter.join();
+    store.waitForChange(version, std::chrono::hours(1)); // moved on already: no wait
 }
 
 } // namespace

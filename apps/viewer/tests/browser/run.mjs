@@ -24,6 +24,7 @@ import { realTimeRoll, secondSignal } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
 import { commandLine } from './options.mjs';
+import { scpiAndPage } from './scpi.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
@@ -93,11 +94,14 @@ const steps = {
       `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
       `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
   },
+  async scpi(browser, viewer) {
+    return `SCPI: ${await scpiAndPage(browser, viewer, { slow })}`;
+  },
 };
 // The viewers the steps run on, one after another: each step on the first
 // of them that has it.
 const viewers = [
-  { args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)], steps },
+  { args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams), '--scpi', '0'], steps },
   // Captures that take their real time; few connections.
   { args: ['--seed', '1', '--max-connections', String(fewConnections)], steps: {
     async realtime(browser, viewer) {
