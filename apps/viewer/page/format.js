@@ -9,10 +9,11 @@ export const traceColours = { ch1: '#ffdc00', ch2: '#00c8ff', math: '#ff60ff' };
 // A value with an SI prefix and `digits` significant digits; `fallback` for none.
 export function withPrefix(value, unit, digits = 3, fallback = '-') {
   if (value === null || value === undefined || !isFinite(value)) return fallback;
-  const a = Math.abs(value);
+  // The prefix of the value as rounded: 999.8 at three digits is 1.00 k, not 1.00e+3.
+  const a = Math.abs(Number(value.toPrecision(digits)));
   const prefixes = [[1e6, 'M'], [1e3, 'k'], [1, ''], [1e-3, 'm'], [1e-6, 'µ'], [1e-9, 'n']];
   for (const [scale, p] of prefixes)
-    if (a >= scale * 0.9999) return (value / scale).toPrecision(digits) + ' ' + p + unit;
+    if (a >= scale) return (value / scale).toPrecision(digits) + ' ' + p + unit;
   return value === 0 ? '0 ' + unit : (value / 1e-9).toPrecision(digits) + ' n' + unit;
 }
 

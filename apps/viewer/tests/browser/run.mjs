@@ -14,6 +14,7 @@ import { spectrum } from './spectrum.mjs';
 import { zoom } from './zoom.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
+import { numberFormats } from './format.mjs';
 import { idleCrowd, streamHogs } from './crowd.mjs';
 import { endToEnd } from './e2e.mjs';
 import { foreignRequests, framing } from './foreign_pages.mjs';
@@ -121,6 +122,9 @@ const viewers = [
 ];
 // On scope-views of their own.
 const ownSteps = {
+  async format() {
+    return numberFormats();
+  },
   async options(browser) {
     return await commandLine(browser, { program: values.program, wine: values.wine });
   },
