@@ -86,8 +86,10 @@ export async function startViewer({ program, wine, args = [], environment = {} }
     },
     async stop() {
       child.kill(wine ? 'SIGINT' : 'SIGTERM');
-      const timeout = sleep(15000).then(() => 'timeout');
+      let timer;
+      const timeout = new Promise((r) => { timer = setTimeout(() => r('timeout'), 15000); });
       const e = await Promise.race([exited, timeout]);
+      clearTimeout(timer); // a pending timer would hold node for its 15 s at the end
       if (e === 'timeout') {
         child.kill('SIGKILL');
         fail('scope-view did not stop');
