@@ -49,6 +49,24 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await page.keyboard.press('Space');
     await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single');
 
+    // Tab reaches every control the page shows, in one round.
+    const controls = await page.evaluate(() => {
+      const shown = [...document.querySelectorAll('input, select, button, textarea, a[href], [tabindex]')]
+        .filter((e) => !e.disabled && e.getClientRects().length > 0);
+      shown.forEach((e, i) => { e.dataset.reach = String(i); });
+      document.activeElement?.blur();
+      return shown.map((e) => e.id || e.dataset.field || e.textContent.trim() || e.tagName);
+    });
+    const reached = new Set();
+    for (let i = 0; i < controls.length + 10; ++i) {
+      await page.keyboard.press('Tab');
+      const at = await page.evaluate(() => document.activeElement?.dataset.reach);
+      if (at !== undefined) reached.add(Number(at));
+    }
+    const missed = controls.filter((_, i) => !reached.has(i));
+    check(missed.length === 0, `Tab does not reach ${missed.join(', ')}`);
+    results.push(`Tab reaches all ${controls.length} controls`);
+
     const running = (await state(page)).settings.running;
     await page.focus('#trigger-level');
     await page.keyboard.press('Space');
@@ -58,5 +76,5 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await page.evaluate(() => window.viewer.send({ action: 'run', xy: false, ch2: { enabled: true } }));
     await page.close();
   }
-  return `space is run/stop on ${results.join(', ')}; a is autoset on a list; s is single; a text field keeps its keys`;
+  return `space is run/stop on ${results.slice(0, -1).join(', ')}; a is autoset on a list; s is single; ${results.at(-1)}; a text field keeps its keys`;
 }
