@@ -72,7 +72,10 @@ export async function startViewer({ program, wine, args = [], environment = {} }
         resolve(m[1]);
       }
     });
-    exited.then((e) => reject(new Error(`scope-view ended (${e.code}): ${stderr}`)));
+    exited.then((e) => {
+      clearTimeout(timer); // pending, it would hold node for its minute
+      reject(new Error(`scope-view ended (${e.code}): ${stderr}`));
+    });
   });
   const host = new URL(url).host;
   // With --scpi, the SCPI port (printed before the URL).
