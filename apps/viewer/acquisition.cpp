@@ -14,7 +14,6 @@ namespace {
 namespace sdk = sdkveskdll;
 
 constexpr uint16_t kAutosetStartTimeBase = 13;
-constexpr uint16_t kFirstSampledTimeBase = 11;
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 
@@ -143,32 +142,11 @@ std::shared_ptr<Capture> Acquisition::process(const Settings &s, const bool (&fr
     const bool aligned = s.softTrigger && softTriggerPossible(s);
     screen_->process(records, static_cast<sdk::Interpolation>(s.interpolation), aligned,
                      last_.records());
-    const sdk::Frame &frame = screen_->frame();
-    auto c = std::make_shared<Capture>();
+    auto c = captureOf(records.acquisition, screen_->frame(), s, aligned);
     c->sequence = ++sequence_;
     c->readAtMicros = readAtMicros_;
-    c->settings = s;
-    c->acq = records.acquisition;
-    c->span = expandedSamples(records.acquisition, s.interpolation);
-    c->interval = sduSampleInterval(&c->acq, SDU_EXPANDED_RECORD);
-    c->triggerEntry = sduTriggerIndex(&c->acq, SDU_EXPANDED_RECORD);
-    if (aligned) {
-        // The crossing found in software leads a 10240-entry window of the
-        // record, whose trigger lies as a 10K record's.
-        AcquisitionSettings window = frame.shown();
-        window.TimeBase = kFirstSampledTimeBase;
-        const uint32_t windowTrigger = sduTriggerIndex(&window, SDU_RAW_RECORD);
-        c->softTriggerIndex = static_cast<int>(windowTrigger);
-        c->triggerEntry = windowTrigger;
-        c->span =
-            within(c->span, uint32_t(frame.softTriggerIndex() - windowTrigger), SDK_RECORD_10K);
-    }
-    for (int k = 0; k < 2; ++k) {
-        c->records[k].assign(frame.expanded(k).begin(), frame.expanded(k).end());
+    for (int k = 0; k < 2; ++k)
         c->fresh[k] = fresh[k];
-    }
-    c->windowFirst = frame.windowFirst();
-    c->windowCount = frame.windowCount();
     c->triggered = triggered_;
     c->settingsVersion = takenVersion_;
     if (options_.keepRawRecords) keepRaw(*c);

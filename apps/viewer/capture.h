@@ -8,9 +8,10 @@
 #include "sample_span.h"
 #include "settings.h"
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct Capture {
     // Volts of a channel's code, at the capture's range and position.
     double volts(int channel, uint16_t code) const;
 };
+
+// A record as the screen holds it, from the frame's steps taken on a read
+// acquired with `acq` and `s` (`aligned`: on the software trigger): the
+// expanded records, their samples, the screen's window and where 0 s lies.
+// What the acquisition alone knows (sequence, time of the read, trigger,
+// channels read, settings version, raw records) is left to it.
+std::shared_ptr<Capture> captureOf(const AcquisitionSettings &acq, const sdkveskdll::Frame &frame,
+                                   const Settings &s, bool aligned);
 
 // The capture's entries that hold samples as CSV: time in seconds, then each
 // channel in volts.
