@@ -17,7 +17,10 @@
 #       flags, the compiler's runtime linked in on Windows, SANITIZE for ASan
 #       and UBSan (or TSan) where the build asks for them. It lands in
 #       OUTPUT_DIRECTORY (default build/<preset>/tests, beside the test build
-#       of the library and the test driver).
+#       of the library and the test driver). The test's own files, those named
+#       *_test.c or *_test.cpp, compile with -Og: they mostly call
+#       the code under test, which keeps the build's flags, and at -O2 they
+#       took half of each build's time.
 
 function(sdk_add_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "HOST;COMMAND_EXPAND_LISTS" "NAME;TIMEOUT"
@@ -48,6 +51,11 @@ function(sdk_add_test_program name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "SANITIZE" "OUTPUT_DIRECTORY;TIMEOUT"
                           "SOURCES;LIBRARIES;INCLUDES;ARGS;ENVIRONMENT;LABELS")
     add_executable(${name} ${arg_SOURCES})
+    foreach(source ${arg_SOURCES})
+        if(source MATCHES "_test\\.(c|cpp)$")
+            set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Og)
+        endif()
+    endforeach()
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
     endif()
