@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzing of the live viewer's command parser and request handling: builds
 # fuzz_viewer_requests in the fuzz preset (clang, ASan, UBSan) and runs it for
-# a bounded time on its seeds (apps/viewer/corpus/); new inputs go to a working
+# a bounded time on its seeds (fuzz/corpus/fuzz_viewer_requests/); new inputs go to a working
 # corpus in the build tree, a finding to artifacts/fuzz_viewer_requests-*.
 #
 #   SDK_FUZZ_SECONDS    run time (default 30)
@@ -20,7 +20,7 @@ mkdir -p "$work" "$build/artifacts" "$build/logs"
 log=$build/logs/$target.log
 if timeout $((seconds * 4 + 120)) "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-    "$work" apps/viewer/corpus >"$log" 2>&1; then
+    "$work" fuzz/corpus/fuzz_viewer_requests >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-?} executions in ${seconds} s, no finding"
 else
