@@ -8,9 +8,9 @@
 #include "fake_driver.h"
 #include "processing_reference.h"
 
+#include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
 #include "acquisition/acquisition.h"
-#include "DSOVESKUSB_driver.h"
 #include "processing/expansion_layout.h"
 #include "processing/processing.h"
 
