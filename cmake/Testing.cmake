@@ -21,6 +21,14 @@
 #       *_test.c or *_test.cpp, compile with -Og: they mostly call
 #       the code under test, which keeps the build's flags, and at -O2 they
 #       took half of each build's time.
+#
+# Labels the test steps read:
+#   native_only  a check that does not depend on the build's flags (the
+#                installed package, the Python package, the docs, the
+#                generators): the native preset runs it, the release preset not
+#   soak         a program whose gtest suites named *Soak* count the heap
+#                themselves: valgrind runs it without them, and they run apart
+#   no_valgrind  a program the release step runs without valgrind (say why)
 
 function(sdk_add_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "HOST;COMMAND_EXPAND_LISTS" "NAME;TIMEOUT"
