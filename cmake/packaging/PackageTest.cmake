@@ -1,7 +1,8 @@
 # The Windows zip as a user unpacks it (CheckPackage.cmake): every part in its
-# place; the DLL, stripped, still with its exports, its imports and its
-# version resource; no build-folder path in an import library; the examples
-# built against it with find_package and run under Wine.
+# place and every item listed in docs/windows.md; the DLL, stripped, still with
+# its exports, its imports and its version resource; no build-folder path in an
+# import library; the examples built against it with find_package and run
+# under Wine.
 if(NOT SDK_BUILD_TESTS OR NOT WIN32)
     return()
 endif()
@@ -9,7 +10,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(sdk_package_parts bin/SDKVESKDLL.dll lib/libSDKVESKDLL.dll.a lib/SDKVESKDLL.lib
     lib/SDKVESKDLL_units.lib
     lib/SDKVESKDLL.def
-    include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake)
+    include/SDKVESKDLL.h lib/cmake/SDKVESKDLL/SDKVESKDLLConfig.cmake
+    python/sdkveskdll/__init__.py python/sdkveskdll/_installed.py)
 if(SDK_SIMULATOR_TARGET)
     list(APPEND sdk_package_parts bin/DSOVESKUSB.dll include/DSOVESKUSB_sim.h)
 endif()
@@ -29,5 +31,6 @@ sdk_add_test(NAME package_zip
             -DGENERATOR=${CMAKE_GENERATOR}
             -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}
             "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DDOC=${CMAKE_SOURCE_DIR}/docs/windows.md
             -P ${CMAKE_CURRENT_LIST_DIR}/CheckPackage.cmake
     ENVIRONMENT "DSOVESKUSB_SIM=instant seed=7")
