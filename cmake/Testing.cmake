@@ -10,17 +10,18 @@
 #       (CMake, Python, a compiler), so it needs no Wine. ENVIRONMENT takes one
 #       VAR=value per argument: pass a list unquoted.
 #
-#   sdk_add_test_program(name SOURCES s... [LIBRARIES l...] [INCLUDES dir...]
-#                        [ARGS a...] [OUTPUT_DIRECTORY dir] [SANITIZE]
-#                        [ENVIRONMENT ...] [LABELS ...] [TIMEOUT s])
+#   sdk_add_test_program(name TEST_SOURCES s... [SOURCES s...] [LIBRARIES l...]
+#                        [INCLUDES dir...] [ARGS a...] [OUTPUT_DIRECTORY dir]
+#                        [SANITIZE] [ENVIRONMENT ...] [LABELS ...] [TIMEOUT s])
 #       A test program of ours and its test: our warning and floating-point
 #       flags, the compiler's runtime linked in on Windows, SANITIZE for ASan
 #       and UBSan (or TSan) where the build asks for them. It lands in
 #       OUTPUT_DIRECTORY (default build/<preset>/tests, beside the test build
-#       of the library and the test driver). The test's own files, those named
-#       *_test.c or *_test.cpp, compile with -Og: they mostly call
-#       the code under test, which keeps the build's flags, and at -O2 they
-#       took half of each build's time.
+#       of the library and the test driver). TEST_SOURCES are the test's own
+#       files (the cases, a fuzz target's harness): they compile with -Og,
+#       which builds them in a third of -O2's time and runs them as fast, since
+#       they mostly call the code under test. SOURCES are code under test or
+#       support built into the program: they keep the build's flags.
 #
 # Labels the test steps read:
 #   native_only  a check that does not depend on the build's flags (the
@@ -57,13 +58,11 @@ endfunction()
 
 function(sdk_add_test_program name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "SANITIZE" "OUTPUT_DIRECTORY;TIMEOUT"
-                          "SOURCES;LIBRARIES;INCLUDES;ARGS;ENVIRONMENT;LABELS")
-    add_executable(${name} ${arg_SOURCES})
-    foreach(source ${arg_SOURCES})
-        if(source MATCHES "_test\\.(c|cpp)$")
-            set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Og)
-        endif()
-    endforeach()
+                          "TEST_SOURCES;SOURCES;LIBRARIES;INCLUDES;ARGS;ENVIRONMENT;LABELS")
+    add_executable(${name} ${arg_TEST_SOURCES} ${arg_SOURCES})
+    # For this program only: another target may compile the same file.
+    set_property(SOURCE ${arg_TEST_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
+                 "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,${name}>:-Og>")
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
     endif()
@@ -101,6 +100,9 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(${sdk_googletest_dir} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # The framework, like the tests' own files, needs no -O3.
+    target_compile_options(gtest PRIVATE -Og)
+    target_compile_options(gtest_main PRIVATE -Og)
 else()
     find_package(GTest REQUIRED)
 endif()
