@@ -11,8 +11,8 @@ failing exit fails it. Two labels change that:
                valgrind's allocator hides from them: they run without valgrind,
                the rest of the program under it;
   no_valgrind  runs without valgrind (say why where the label is set).
-GoogleTest programs run in shards side by side (GTEST_SHARD_INDEX), up to 4
-when --jobs allows. The other tests (scripts, Python) then run through ctest
+GoogleTest programs under valgrind run in shards side by side
+(GTEST_SHARD_INDEX), up to 4 when --jobs allows. The other tests (scripts, Python) then run through ctest
 as usual. Valgrind and ASan do not mix: BUILD_DIR is a build without
 sanitizers.
 """
@@ -118,8 +118,12 @@ def main():
     # GoogleTest programs are split into shards that run side by side.
     programs.sort(key=lambda t: -os.path.getsize(t["command"][0]))
     shards = max(1, min(4, args.jobs // 2))
-    tasks = [(t, shard, shards if is_gtest(t["command"][0]) else 1)
-             for t in programs for shard in range(shards if is_gtest(t["command"][0]) else 1)]
+    def shards_of(test):
+        if "no_valgrind" in properties(test).get("LABELS", []):
+            return 1
+        return shards if is_gtest(test["command"][0]) else 1
+
+    tasks = [(t, shard, shards_of(t)) for t in programs for shard in range(shards_of(t))]
 
     failed = False
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
