@@ -7,7 +7,7 @@
 #
 # A step is a script NN-name.sh; a line "# needs: STEP..." in it names the
 # steps whose results it uses. Steps run side by side, SDK_TEST_SLOTS at a
-# time (default: a fifth of the cores, at least 2), each as soon as the steps
+# time (default: a third of the cores, at least 2), each as soon as the steps
 # it needs have passed, in the order of their numbers; each build takes
 # CMAKE_BUILD_PARALLEL_LEVEL jobs (default: its share of the cores). A step's
 # output goes to build/test-logs/<step>.log (its end is shown when it fails).
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cores=$(nproc)
-slots=${SDK_TEST_SLOTS:-$((cores / 5 > 2 ? cores / 5 : 2))}
+slots=${SDK_TEST_SLOTS:-$((cores / 3 > 2 ? cores / 3 : 2))}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(((cores + slots - 1) / slots + 1))}
 logs=build/test-logs
 mkdir -p "$logs"
@@ -80,7 +80,11 @@ while [ "$remaining" -gt 0 ]; do
             say "$step: started"
         fi
     done
-    [ "$running" -gt 0 ] || continue
+    if [ "$running" -eq 0 ]; then
+        [ "$remaining" -eq 0 ] && break
+        echo "steps that wait on each other: their # needs: lines form a cycle" >&2
+        exit 2
+    fi
     status=0
     wait -n -p finished || status=$?
     step=${pid_step[$finished]}
