@@ -10,6 +10,7 @@
 
 #include "DSOVESKUSB_driver.h"
 #include "SDKVESKDLL.h"
+#include "SDKVESKDLL_units.h"
 #include "acquisition/acquisition.h"
 #include "processing/expansion_layout.h"
 #include "processing/processing.h"
@@ -352,6 +353,53 @@ void addDrawing(std::vector<Case> &cases) {
     }
 }
 
+// ---------------------------------------------------------------- measures
+
+// The kit's measures, as a viewer takes them every frame. The worst case: a
+// 32K record of a sine of 25 entries a period with noise, so that every
+// edge's thresholds are crossed 1300 times and the noise crosses them again
+// near each edge. The screen's usual case: 10000 entries, five periods.
+// The limit reads the record twice, as the two passes do.
+void addMeasures(std::vector<Case> &cases) {
+    struct Measured {
+        Record record = sineTrace(5, kLong, 25.0);
+        Record screen = sineTrace(6, 10000, 2000.0);
+        Record scratch = Record(kLong);
+        SduWaveformMeasures waveform{};
+        SduMeasures old{};
+    };
+    auto m = make<Measured>();
+    const char *label = "sduMeasureWaveform, 32K entries, 1300 periods";
+    cases.push_back({"measure_waveform_32k/sdk", label, double(kLong), [m] {
+                         m->waveform.Size = sizeof m->waveform;
+                         sduMeasureWaveform(m->record.data(), kLong, 1e-7, 6, 128, &m->waveform);
+                         escape(&m->waveform);
+                     }});
+    cases.push_back(
+        {"measure_waveform_32k/limit", "memcpy of the record's bytes, twice", double(kLong), [m] {
+             copyLimit(m->scratch.data(), m->record.data(), sizeof(uint16_t) * kLong);
+             copyLimit(m->scratch.data(), m->record.data(), sizeof(uint16_t) * kLong);
+             escape(m->scratch.data());
+         }});
+    cases.push_back({"measure_waveform_screen/sdk", "sduMeasureWaveform, 10000 entries, 5 periods",
+                     10000.0, [m] {
+                         m->waveform.Size = sizeof m->waveform;
+                         sduMeasureWaveform(m->screen.data(), 10000, 1e-7, 6, 128, &m->waveform);
+                         escape(&m->waveform);
+                     }});
+    cases.push_back(
+        {"measure_waveform_screen/limit", "memcpy of the record's bytes, twice", 10000.0, [m] {
+             copyLimit(m->scratch.data(), m->screen.data(), sizeof(uint16_t) * 10000);
+             copyLimit(m->scratch.data(), m->screen.data(), sizeof(uint16_t) * 10000);
+             escape(m->scratch.data());
+         }});
+    cases.push_back({"measure_32k/sdk", "sduMeasure (the older, smaller measures), 32K entries",
+                     double(kLong), [m] {
+                         sduMeasure(m->record.data(), kLong, 1e-7, 6, 128, &m->old);
+                         escape(&m->old);
+                     }});
+}
+
 // ------------------------------------------------------------------- frame
 
 // One frame at the worst time base: both channels expanded by sin(x)/x at
@@ -422,6 +470,7 @@ std::vector<Case> makeCases() {
     addSoftTrigger(cases);
     addRead(cases);
     addDrawing(cases);
+    addMeasures(cases);
     addFrame(cases);
     return cases;
 }

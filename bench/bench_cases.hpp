@@ -30,6 +30,10 @@ struct Case {
 // draw on a raster surface natively and on a memory DC on Windows.
 std::vector<Case> makeCases();
 
+// One frame by the C++ API and by the C interface (bench_cpp_api.cpp): the
+// roles "c" and "cpp".
+std::vector<Case> makeCppApiCases();
+
 // libsamplerate's converters on the same raw span (native only).
 std::vector<Case> makeLibsamplerateCases();
 

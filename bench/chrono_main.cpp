@@ -55,7 +55,9 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
     }
-    const std::vector<bench::Case> cases = bench::makeCases();
+    std::vector<bench::Case> cases = bench::makeCases();
+    for (bench::Case &c : bench::makeCppApiCases())
+        cases.push_back(std::move(c));
     std::printf("{\n  \"context\": {\"harness\": \"std::chrono\"},\n  \"benchmarks\": [\n");
     bool first = true;
     for (const bench::Case &c : cases) {

@@ -8,6 +8,8 @@ int main(int argc, char **argv) {
     std::vector<bench::Case> cases = bench::makeCases();
     for (bench::Case &c : bench::makeLibsamplerateCases())
         cases.push_back(std::move(c));
+    for (bench::Case &c : bench::makeCppApiCases())
+        cases.push_back(std::move(c));
     for (const bench::Case &c : cases) {
         benchmark::RegisterBenchmark(c.name.c_str(), [&c](benchmark::State &state) {
             for (auto _ : state)

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Prints the benchmark table (markdown) from the JSON of sdk_bench (Google
-Benchmark) or sdk_bench_chrono.
+"""Prints the benchmark tables (markdown) from the JSON of sdk_bench (Google
+Benchmark) or sdk_bench_chrono, and of sim_bench.
 
-  report.py RESULTS.json [--title TEXT]
+  report.py RESULTS.json [SIM-RESULTS.json] [--title TEXT]
 
 Each row is one hot path: the library's time per run and per entry, the
 machine's limit for the same work and how many times slower the library is,
 the plain reference and how many times faster the library is, and, for the
 expansions, libsamplerate per output and how many times faster the library is.
 Where a path has a target, the ratio column says whether it is met.
+
+The simulator's table has a row for each read: both channels of the live
+input through the simulated driver library (on the CPU's widest vector unit)
+against the target for a 10K record, the plain per-sample rule, and the
+synthesis alone on each vector unit.
 """
 import argparse
 import json
@@ -33,11 +38,23 @@ ROWS = [
     ("draw_grid", "line", None, None, None),
     ("draw_trace", "point", None, None, None),
     ("draw_xy", "visit", None, None, None),
+    ("measure_waveform_32k", "entry", None, None, None),
+    ("measure_waveform_screen", "entry", None, None, None),
+    ("measure_32k", "entry", None, None, None),
     ("frame_3320", "expanded entry", None, None, 150),
     ("frame_3320_processing", "expanded entry", None, None, None),
 ]
 
 LIBSAMPLERATE_ROW = "libsamplerate_166"
+
+SIM_WAVEFORMS = ["sine", "square", "triangle", "sawtooth", "dc", "noise"]
+SIM_UNITS = [("sse2", "SSE2"), ("avx2", "AVX2"), ("avx512", "AVX-512")]
+SIM_TARGET_10K_US = 50
+
+# One frame by the C++ API against the same frame by the C interface, and the
+# target on their ratio (at most).
+CPP_FRAME_ROWS = ["cpp_frame_tb16_10k", "cpp_frame_tb0_sinc"]
+CPP_FRAME_TARGET = 1.05
 
 
 def medians(path):
@@ -115,16 +132,68 @@ def table(runs):
     return "\n".join(lines)
 
 
+def sim_table(runs):
+    units = [(role, name) for role, name in SIM_UNITS
+             if any(k.startswith("sim_read_") and k.endswith("/" + role) for k in runs)]
+    lines = [
+        "| read of both channels | µs per read (target) | ns per sample | plain rule µs "
+        "| × faster than the plain rule | " + " | ".join(f"{name} µs" for _, name in units) + " |",
+        "|---|---:|---:|---:|---:|" + "---:|" * len(units),
+    ]
+    for wave in SIM_WAVEFORMS:
+        for noise in ("", "_noise"):
+            for length in ("10k", "32k"):
+                row = f"sim_read_{wave}{noise}_{length}"
+                ours = runs.get(row + "/sim")
+                if ours is None:
+                    continue
+                ns, entries, label = ours
+                us = ns / 1e3
+                cells = [label]
+                cells.append(fmt(us) + (verdict(us <= SIM_TARGET_10K_US)
+                                        + f" (≤ {SIM_TARGET_10K_US})" if length == "10k" else ""))
+                cells.append(fmt(ns / entries))
+                ref = runs.get(row + "/reference")
+                cells += [fmt(ref[0] / 1e3), fmt(ref[0] / ns)] if ref else ["–", "–"]
+                for role, _ in units:
+                    unit = runs.get(f"{row}/{role}")
+                    cells.append(fmt(unit[0] / 1e3) if unit else "–")
+                lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def cpp_table(runs):
+    lines = ["| frame | C road µs | C++ road µs | C++ / C (target) |", "|---|---:|---:|---:|"]
+    for row in CPP_FRAME_ROWS:
+        c, cpp = runs.get(row + "/c"), runs.get(row + "/cpp")
+        if c is None or cpp is None:
+            continue
+        ratio = cpp[0] / c[0]
+        lines.append(f"| {c[2]} | {fmt(c[0] / 1e3)} | {fmt(cpp[0] / 1e3)} | {ratio:.3f}"
+                     f"{verdict(ratio <= CPP_FRAME_TARGET)} (≤ {CPP_FRAME_TARGET}) |")
+    return "\n".join(lines) if len(lines) > 2 else ""
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("results")
+    parser.add_argument("results", nargs="+")
     parser.add_argument("--title", default="")
     args = parser.parse_args()
-    runs = medians(args.results)
+    runs = {}
+    for path in args.results:
+        runs.update(medians(path))
     if args.title:
         print(args.title)
         print()
-    print(table(runs))
+    if any(k.endswith("/sdk") for k in runs):
+        print(table(runs))
+    cpp = cpp_table(runs)
+    if cpp:
+        print()
+        print(cpp)
+    if any(k.startswith("sim_read_") for k in runs):
+        print()
+        print(sim_table(runs))
     return 0
 
 

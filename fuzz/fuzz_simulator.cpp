@@ -38,7 +38,11 @@ void control(FuzzedDataProvider &in) {
             s.amplitude = in.ConsumeFloatingPointInRange<double>(0, 100);
             s.noise = in.ConsumeFloatingPointInRange<double>(0, 1);
         }
-        checkControl(simSetSignal(dev, in.ConsumeIntegralInRange<int>(0, 3), &s));
+        const int channel = in.ConsumeIntegralInRange<int>(0, 3);
+        checkControl(simSetSignal(dev, channel, &s));
+        checkControl(simSetDuty(dev, channel,
+                                in.ConsumeBool() ? in.ConsumeFloatingPointInRange<double>(0, 100)
+                                                 : in.ConsumeFloatingPoint<double>()));
         break;
     }
     case 1:
@@ -65,7 +69,11 @@ void control(FuzzedDataProvider &in) {
         break;
     case 8: {
         SimSignal s{};
-        checkControl(simGetSignal(dev, in.ConsumeIntegralInRange<int>(0, 3), &s));
+        const int channel = in.ConsumeIntegralInRange<int>(0, 3);
+        checkControl(simGetSignal(dev, channel, &s));
+        Guarded<double> duty;
+        checkControl(simGetDuty(dev, channel, duty.data()));
+        FUZZ_CHECK(duty.guardsIntact());
         break;
     }
     default: {

@@ -257,6 +257,132 @@ typedef struct SduMeasures {
 SDU_EXPORT uint16_t SDK_CALL sduMeasure(const uint16_t *record, uint32_t count, double interval,
                                         uint16_t voltageCode, uint16_t position, SduMeasures *out);
 
+/**
+ * Whether software trigger alignment (sdSoftFindTriggerPoint() and
+ * sdSoftFindTriggerPointCopy()) can run on the expanded records of these
+ * settings: it searches and cuts a 32768-entry record, which
+ * sdChannelDataBuffer() writes at time bases 0..4 (whatever RecordLength
+ * says) and, as a copy of the raw record, at time bases 11 and above with a
+ * 32K record (RecordLength other than 10). Time bases 5..10 expand into 10240
+ * entries, and a 10K record above them holds 10240: neither allows it.
+ * @param acq read only (TimeBase, RecordLength).
+ * @return 1 when it can run; 0 when not, and for a null `acq`.
+ */
+SDU_EXPORT uint16_t SDK_CALL sduSoftTriggerAvailable(const AcquisitionSettings *acq);
+
+/** @name Flags of SduWaveformMeasures::Flags
+ * A measure is NaN exactly when one of the flags its field names is set:
+ * every field in volts with #SDU_MEASURE_NO_VOLTS, every field in seconds or
+ * hertz with #SDU_MEASURE_NO_TIME, and each field with those it lists.
+ * #SDU_MEASURE_FLAT and #SDU_MEASURE_IRREGULAR come with every timing flag
+ * (#SDU_MEASURE_NO_PERIOD, _NO_RISE, _NO_FALL, _NO_POSITIVE_PULSE,
+ * _NO_NEGATIVE_PULSE).
+ * @{ */
+#define SDU_MEASURE_CLIPPED_LOW 0x0001u  /**< an entry at code 0 (or below): it may go lower */
+#define SDU_MEASURE_CLIPPED_HIGH 0x0002u /**< an entry at code 255 (or above): it may go higher */
+#define SDU_MEASURE_NO_VOLTS 0x0004u     /**< voltage code above 8: no volts */
+#define SDU_MEASURE_NO_TIME 0x0008u      /**< interval not a finite positive number: no times */
+#define SDU_MEASURE_FLAT 0x0010u         /**< span below 8 codes: no edges, no overshoot */
+#define SDU_MEASURE_IRREGULAR 0x0020u    /**< edges without a steady period (noise) */
+#define SDU_MEASURE_NO_PERIOD 0x0040u    /**< less than one whole period */
+#define SDU_MEASURE_NO_RISE 0x0080u      /**< no rising edge from 10 % to 90 % */
+#define SDU_MEASURE_NO_FALL 0x0100u      /**< no falling edge from 90 % to 10 % */
+#define SDU_MEASURE_NO_POSITIVE_PULSE 0x0200u /**< no rising edge followed by a falling one */
+#define SDU_MEASURE_NO_NEGATIVE_PULSE 0x0400u /**< no falling edge followed by a rising one */
+/** @} */
+
+/**
+ * What sduMeasureWaveform() finds in a record: the measures a scope shows.
+ *
+ * The record carries its own size: set Size to sizeof(SduWaveformMeasures)
+ * before the call. Fields are only ever added at the end, so a program built
+ * against an older, smaller record keeps working with a newer kit, which
+ * writes only the fields that fit in Size; a newer program on an older kit
+ * gets the fields that kit knows and finds the others as it left them
+ * (preset them to NaN to tell). Layout: two 32-bit words, 19 doubles, two
+ * 32-bit words, 168 bytes on every platform this kit is built for.
+ *
+ * Levels are taken from the codes as held (0..255: codes 256..32767 count as
+ * 255 and 32768..65535 as 0, as in sduMeasure()) and converted like
+ * sduCodeToVolts(). Top and Base are the levels the signal rests at: the most
+ * frequent code above and below the middle of the span, when that code holds
+ * at least twice the share an even spread would give; otherwise (a sine, a
+ * triangle) the Maximum and the Minimum.
+ *
+ * Edges are the crossings of the middle level (Top + Base) / 2, interpolated
+ * between entries (a level equal to a code is crossed in the middle of the
+ * entries holding that code, as rounded samples of a slow edge hold it), that
+ * go on to leave a band of a tenth of the span either side of it; a crossing at entry 0 or in the
+ * last entries counts when the signal leaves the band within the record. A period is the distance
+ * from an edge to the next one of the same direction; Period averages every period of both
+ * directions, so that a record with exactly two periods in it reads them. When those periods differ
+ * by more than a tenth of their mean plus two entries, the record has no steady period (noise, or a
+ * signal with crossings of its own): #SDU_MEASURE_IRREGULAR.
+ */
+typedef struct SduWaveformMeasures {
+    uint32_t Size;     /**< in: sizeof the caller's record (at least 8) */
+    uint32_t Flags;    /**< out: SDU_MEASURE_* bits */
+    double Frequency;  /**< Hz, 1 / Period; NaN with NO_PERIOD */
+    double Period;     /**< seconds; NaN with NO_PERIOD */
+    double PeakToPeak; /**< volts, Maximum - Minimum */
+    double Amplitude;  /**< volts, Top - Base */
+    double Top;        /**< volts, the high level (see above) */
+    double Base;       /**< volts, the low level */
+    double Maximum;    /**< volts, the highest code */
+    double Minimum;    /**< volts, the lowest code */
+    double Mean;       /**< volts, over every entry */
+    double CycleMean;  /**< volts, over the whole periods (Periods of them); NaN with NO_PERIOD */
+    double Rms;        /**< volts, over every entry, of the signal as it is (DC included) */
+    double CycleRms;   /**< volts, over the whole periods; NaN with NO_PERIOD */
+    double DutyCycle;  /**< percent, PositiveWidth / Period; NaN with NO_PERIOD or
+                            NO_POSITIVE_PULSE */
+    double PositiveWidth; /**< seconds from a rising edge to the next falling one, averaged;
+                               NaN with NO_POSITIVE_PULSE */
+    double NegativeWidth; /**< seconds from a falling edge to the next rising one;
+                               NaN with NO_NEGATIVE_PULSE */
+    double RiseTime;      /**< seconds from Base + 10 % to Base + 90 % of the Amplitude on a rising
+                               edge (the last 10 % crossing before the first 90 % one),
+                               interpolated between entries, averaged over the edges; NaN with
+                               NO_RISE */
+    double FallTime;      /**< seconds from 90 % down to 10 %; NaN with NO_FALL */
+    double Overshoot;     /**< percent of the Amplitude by which the Maximum exceeds the Top;
+                               NaN with FLAT */
+    double Undershoot;    /**< percent of the Amplitude by which the Minimum lies below the Base;
+                               NaN with FLAT */
+    uint32_t Periods;     /**< whole periods CycleMean and CycleRms span (those of the
+                               direction with more edges); 0 with NO_PERIOD */
+    uint32_t Edges;       /**< rising and falling edges found */
+} SduWaveformMeasures;
+
+/**
+ * Measures a record of codes as a scope does: levels, amplitude, timing,
+ * pulse widths, edges and overshoot, with flags for what the record cannot
+ * give (see SduWaveformMeasures). Two passes over the record, nothing
+ * allocated; any thread.
+ *
+ * Each level measure is of the record as held: with #SDU_MEASURE_CLIPPED_HIGH
+ * the Maximum, the Top (when it is the clipped code), the Amplitude, the
+ * PeakToPeak, the means and the RMS are bounds of the signal's, not its
+ * values (likewise below with _CLIPPED_LOW). A span below 8 codes (a quarter
+ * division) has no edges: #SDU_MEASURE_FLAT.
+ *
+ * @param record      in: `count` codes; for what the screen shows, the
+ *                    entries of sduScreenWindow() of the expanded record.
+ * @param count       entries.
+ * @param interval    seconds between two entries (sduSampleInterval()); a
+ *                    value that is not a positive number gives
+ *                    #SDU_MEASURE_NO_TIME.
+ * @param voltageCode the channel's voltage-range code (above 8:
+ *                    #SDU_MEASURE_NO_VOLTS).
+ * @param position    the channel's vertical position.
+ * @param out         in: Size; out: the fields that fit in Size.
+ * @return 1 when done; 0 for a null pointer, `count` 0 or a Size below 8,
+ *         with nothing written.
+ */
+SDU_EXPORT uint16_t SDK_CALL sduMeasureWaveform(const uint16_t *record, uint32_t count,
+                                                double interval, uint16_t voltageCode,
+                                                uint16_t position, SduWaveformMeasures *out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, runs them and prints their table (markdown).
-#   scripts/bench.sh           native: the bench preset (Google Benchmark, build/bench)
+#   scripts/bench.sh           native: the bench preset (Google Benchmark, build/bench):
+#                              the library's paths, then the simulated instrument's read
 #   scripts/bench.sh --win32   the 32-bit Windows build under Wine, timed by the
 #                              std::chrono harness (build/bench-win32)
 # Arguments after -- go to the benchmark executable (e.g. --benchmark_filter=sinc).
@@ -32,6 +33,11 @@ if [ "$target" = native ]; then
     "$build/tests/sdk_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.1 --benchmark_out="$results" --benchmark_out_format=json \
         "$@" >&2
+    simResults=$build/sim-results.json
+    "$build/tests/sim_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.1 --benchmark_out="$simResults" --benchmark_out_format=json \
+        "$@" >&2
+    results="$results $simResults"
     compiler=$(c++ --version | head -1)
     title="$(machine "$compiler"), native x86-64 build, Google Benchmark, median of 5"
 else
@@ -46,4 +52,5 @@ else
     compiler=$(i686-w64-mingw32-g++-posix --version | head -1)
     title="$(machine "$compiler"), 32-bit Windows build under $(wine --version), std::chrono harness, median of 7"
 fi
-python3 bench/report.py "$results" --title "$title"
+# shellcheck disable=SC2086 # the list of result files
+python3 bench/report.py $results --title "$title"

@@ -19,10 +19,12 @@ fi
 
 version=$(sed -n 's/^#define SDKVESKDLL_VERSION_STRING "\([^"]*\)".*/\1/p' "$root/include/SDKVESKDLL.h")
 input="$root/include/SDKVESKDLL.h"
-for extra in "$root/include/SDKVESKDLL_units.h" "$root/include/SDKVESKDLL_surface.h" "$root"/sim/include/*.h; do
+for extra in "$root/include/SDKVESKDLL_units.h" "$root/include/SDKVESKDLL_surface.h" \
+    "$root/include/SDKVESKDLL.hpp" "$root/include/SDKVESKDLL_quantity.hpp" "$root"/sim/include/*.h; do
     [ -f "$extra" ] && input="$input $extra"
 done
 input="$input $root/docs/guide.md"
+[ -f "$root/docs/cpp.md" ] && input="$input $root/docs/cpp.md"
 examples=""
 for dir in "$root/examples" "$root/python"; do
     [ -d "$dir" ] && examples="$examples $dir"
@@ -34,9 +36,14 @@ SDK_DOCS_EXAMPLES="$examples" SDK_DOCS_VERSION="$version" \
     doxygen "$root/docs/Doxyfile"
 # The SDK's own header and the guide must be complete; the other headers'
 # gaps are reported.
-own="/include/SDKVESKDLL.h:|/include/SDKVESKDLL_units.h:|/docs/guide.md:"
-if grep -Eq "$own" "$out/warnings.log"; then
-    grep -E "$own" "$out/warnings.log" >&2
+# The C++ headers must document every entity; their one-line wrappers say
+# what their arguments and results are in prose, without @param and @return.
+own="/include/SDKVESKDLL.h:|/include/SDKVESKDLL_units.h:|/docs/guide.md:|/docs/cpp.md:"
+cxx="/include/SDKVESKDLL(_quantity)?\.hpp:"
+prose="(return type of member|parameters of member|The following parameters of) .* (is|are) not documented"
+gaps=$( (grep -E "$own" "$out/warnings.log"; grep -E "$cxx" "$out/warnings.log" | grep -Ev "$prose") || true)
+if [ -n "$gaps" ]; then
+    echo "$gaps" >&2
     echo "docs: Doxygen warnings above" >&2
     exit 1
 fi

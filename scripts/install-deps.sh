@@ -5,13 +5,14 @@
 # system package natively, its sources for the Windows builds), libpng, MPFR,
 # valgrind, mingw-w64 for i686 and x86_64, Wine for 32- and 64-bit programs
 # (32-bit needs the i386 architecture), Boost and nlohmann-json for the viewer,
+# PyVISA with its pure-Python backend and lxi-tools for the SCPI server's tests,
 # Chromium for the browser tests, numpy and matplotlib for the Python package.
 set -euo pipefail
 packages=(build-essential cmake ninja-build python3 pkg-config libgtest-dev googletest
           libbenchmark-dev libpng-dev libsamplerate0-dev clang libclang-rt-14-dev valgrind doxygen
           clang-format lld llvm libmpfr-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
-          libboost-dev nlohmann-json3-dev chromium
+          libboost-dev nlohmann-json3-dev chromium python3-pyvisa python3-pyvisa-py lxi-tools
           python3-venv python3-pip python3-setuptools python3-numpy python3-matplotlib)
 missing=()
 # Node.js and npm drive the browser tests; the machine's own Node.js (with its npm) is kept.

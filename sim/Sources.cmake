@@ -1,12 +1,10 @@
 # The simulated instrument's sources, for its library and for the programs
-# that build it in from source (the fuzz target and its replay).
-set(SDK_SIMULATOR_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/src/control_api.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/description.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/driver_entries.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/front_end.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/instrument.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/simulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/sine_estimate.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/synthesis.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/waveform.cpp)
+# that build it in from source (the fuzz target and its replay); the
+# synthesis's alone for its test and the benchmark.
+set(SDK_SIMULATOR_SYNTHESIS_SOURCES synthesis.cpp synthesis_avx2.cpp synthesis_avx512.cpp
+    synthesis_baseline.cpp vector_unit.cpp waveform.cpp)
+list(TRANSFORM SDK_SIMULATOR_SYNTHESIS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/src/)
+set(SDK_SIMULATOR_SOURCES control_api.cpp description.cpp driver_entries.cpp front_end.cpp
+    instrument.cpp simulator.cpp)
+list(TRANSFORM SDK_SIMULATOR_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/src/)
+list(APPEND SDK_SIMULATOR_SOURCES ${SDK_SIMULATOR_SYNTHESIS_SOURCES})

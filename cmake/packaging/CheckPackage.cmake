@@ -1,6 +1,7 @@
 # Unpacks the Windows zip that cpack makes and checks it (PackageTest.cmake).
 #   cmake -DCPACK= -DCONFIG= -DWORK_DIR= -DNAME= -DPARTS= -DPYTHON= -DCHECK_EXPORTS=
-#         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DEMULATOR= -DDOC= -P CheckPackage.cmake
+#         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DCXX_CLIENT_DIR= -DEMULATOR= -DDOC=
+#         -P CheckPackage.cmake
 # DOC: the page that lists the zip's items; each item of its top level, bin/
 # and lib/ must be named there.
 set(root ${WORK_DIR}/${NAME})
@@ -39,23 +40,29 @@ if(NOT status EQUAL 0)
 endif()
 
 # A program built against the unpacked package with find_package, run under
-# Wine beside the packaged DLLs.
-if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
-    set(build ${WORK_DIR}/examples)
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${root}/share/SDKVESKDLL/examples -B ${build}
-                            -G ${GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
-                            -DCMAKE_BUILD_TYPE=Release
+# Wine beside the packaged DLLs; its output matching `expected`.
+function(build_and_run what source program expected)
+    set(build ${WORK_DIR}/${program})
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
+                            -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
                             -DSDKVESKDLL_DIR=${root}/lib/cmake/SDKVESKDLL
                     RESULT_VARIABLE status)
     if(status EQUAL 0)
         execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE status)
     endif()
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "the examples do not build against the package")
+        message(FATAL_ERROR "${what}: not built against the package")
     endif()
-    file(COPY ${build}/sdk_capture.exe DESTINATION ${root}/bin)
-    execute_process(COMMAND ${EMULATOR} ${root}/bin/sdk_capture.exe RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "the example built against the package fails under Wine")
+    file(COPY ${build}/${program}.exe DESTINATION ${root}/bin)
+    execute_process(COMMAND ${EMULATOR} ${root}/bin/${program}.exe RESULT_VARIABLE status
+                    OUTPUT_VARIABLE out)
+    if(NOT status EQUAL 0 OR NOT out MATCHES "${expected}")
+        message(FATAL_ERROR "${what}, built against the package, failed under Wine:\n${out}")
     endif()
+endfunction()
+
+if(EXISTS ${root}/share/SDKVESKDLL/examples/CMakeLists.txt)
+    build_and_run("the examples" ${root}/share/SDKVESKDLL/examples sdk_capture "")
 endif()
+# A C++ program on the package's C++ API (find_package COMPONENTS cxx).
+build_and_run("the C++ client" ${CXX_CLIENT_DIR} cxx_client "channel 1: [0-9.]+ [kM]?Hz")

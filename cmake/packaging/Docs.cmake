@@ -10,6 +10,7 @@ if(SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
                      LABELS native_only)
     endif()
     file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
+         ${CMAKE_SOURCE_DIR}/include/*.hpp ${CMAKE_SOURCE_DIR}/docs/cpp.md
          ${CMAKE_SOURCE_DIR}/sim/include/*.h ${CMAKE_SOURCE_DIR}/examples/*.c
          ${CMAKE_SOURCE_DIR}/examples/*.h)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/reference/html/index.html

@@ -1,6 +1,7 @@
 # Install rules. The installed tree (GNUInstallDirs):
 #   include/   SDKVESKDLL.h, DSOVESKUSB_driver.h, SDKVESKDLL_units.h,
-#              SDKVESKDLL_surface.h (native), the simulator's DSOVESKUSB_sim.h
+#              SDKVESKDLL_surface.h (native), the simulator's DSOVESKUSB_sim.h;
+#              the C++ API SDKVESKDLL.hpp, SDKVESKDLL_quantity.hpp (cmake/CxxApi.cmake)
 #   lib/       the library and the kit (natively with their SONAME links), the
 #              simulated driver beside them (the library finds it through
 #              RUNPATH $ORIGIN); on Windows the import libraries and the module

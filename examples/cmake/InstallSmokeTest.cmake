@@ -3,10 +3,11 @@
 #   2. build the examples on their own with find_package(SDKVESKDLL), run them;
 #   3. build capture.c with nothing but pkg-config's flags, and a mode's
 #      example with the kit's (sdkveskdll_units), run them;
-#   4. run the Python example on the installed module.
+#   4. build a C++ program on the C++ API with find_package and pkg-config, run it;
+#   5. run the Python example on the installed module.
 # The programs run on the simulated instrument installed beside the library.
 #   cmake -DBUILD_DIR= -DEXAMPLES_DIR= -DWORK_DIR= -DGENERATOR= -DC_COMPILER=
-#         -DPYTHON= -DLIBDIR= -P InstallSmokeTest.cmake
+#         -DCXX_COMPILER= -DCXX_CLIENT_DIR= -DPYTHON= -DLIBDIR= -P InstallSmokeTest.cmake
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -23,6 +24,8 @@ endfunction()
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(install_output "${run_output}")
 foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOVESKUSB_sim.h
+        include/SDKVESKDLL.hpp include/SDKVESKDLL_quantity.hpp
+        ${LIBDIR}/cmake/SDKVESKDLL/SDKVESKDLL_cxxTargets.cmake ${LIBDIR}/pkgconfig/sdkveskdll_cxx.pc
         include/SDKVESKDLL_units.h ${LIBDIR}/libSDKVESKDLL_units.so
         ${LIBDIR}/pkgconfig/sdkveskdll_units.pc
         ${LIBDIR}/libSDKVESKDLL.so ${LIBDIR}/libDSOVESKUSB.so
@@ -78,6 +81,24 @@ run("run single (pkg-config)" ${WORK_DIR}/single_pc)
 if(NOT run_output MATCHES "channel 1: frequency")
     message(FATAL_ERROR "single printed no measures:\n${run_output}")
 endif()
+
+# A C++ program on the C++ API: find_package(SDKVESKDLL COMPONENTS cxx), and
+# pkg-config's sdkveskdll_cxx.
+run("configure the C++ client" ${CMAKE_COMMAND} -S ${CXX_CLIENT_DIR} -B ${WORK_DIR}/cxx_client
+    -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_BUILD_TYPE=Release)
+run("build the C++ client" ${CMAKE_COMMAND} --build ${WORK_DIR}/cxx_client)
+run("run the C++ client" ${WORK_DIR}/cxx_client/cxx_client)
+if(NOT run_output MATCHES "channel 1: [0-9.]+ [kM]?Hz, [0-9.]+ [m]?Vpp")
+    message(FATAL_ERROR "the C++ client printed no measures:\n${run_output}")
+endif()
+run("pkg-config of the C++ API" ${PKG_CONFIG} --cflags --libs sdkveskdll_cxx)
+string(STRIP "${run_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run("compile the C++ client with pkg-config" ${CXX_COMPILER} -std=c++17 -Wall -Wextra -Werror
+    -pedantic ${CXX_CLIENT_DIR}/main.cpp -o ${WORK_DIR}/cxx_client_pc ${flags}
+    -Wl,-rpath,${prefix}/${LIBDIR})
+run("run the C++ client (pkg-config)" ${WORK_DIR}/cxx_client_pc)
 
 # Python, on the installed module and library, with the PYTHONPATH the
 # install printed.

@@ -6,7 +6,7 @@ arrays when numpy is importable, the standard library's array otherwise.
         scope.autoset()               # choose ranges and time base, apply them
         capture = scope.capture()     # poll until a record is read
         t, v = capture.seconds(), capture.volts(1)
-        print(capture.measure(1).Frequency, v.max() - v.min())
+        print(capture.measure(1).Frequency, v.max() - v.min())  # the screen's
         scope.draw_png("screen.png", capture)
 
 The low level is here too: the records as ctypes Structures and the library
@@ -20,7 +20,8 @@ from ._native import (AcquisitionSettings, AutosetSettings, OffsetSettings, Pane
 from .scope import (AC, AUTO, DC, DISPLAY_LENGTH, GROUND, LINEAR, NORMAL, RECORD_10K,
                     RECORD_32K, ROLL_LENGTH, SINC, SINGLE, STEP, Capture, DeviceNotFound, Scope,
                     expanded_entries, record_entries)
-from .units import HAVE_NUMPY, SduMeasures, find_units_library, load_units
+from .units import (HAVE_NUMPY, SduMeasures, SduWaveformMeasures, find_units_library,
+                    load_units)
 
 __version__ = "1.0.0"
 
@@ -30,5 +31,6 @@ __all__ = [
     "AC", "AUTO", "DC", "DISPLAY_LENGTH", "GROUND", "LINEAR", "NORMAL", "RECORD_10K",
     "RECORD_32K", "ROLL_LENGTH", "SINC", "SINGLE", "STEP", "Capture", "DeviceNotFound",
     "Scope", "expanded_entries", "record_entries",
-    "units", "LibraryMismatch", "HAVE_NUMPY", "SduMeasures", "find_units_library", "load_units",
+    "units", "LibraryMismatch", "HAVE_NUMPY", "SduMeasures", "SduWaveformMeasures",
+    "find_units_library", "load_units",
 ]

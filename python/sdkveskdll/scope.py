@@ -44,6 +44,16 @@ def expanded_entries(acquisition: AcquisitionSettings) -> int:
     return record_entries(acquisition.RecordLength)
 
 
+def _expand(lib: Any, record: Sequence[int], mode: int,
+            acquisition: AcquisitionSettings) -> "array.array[int]":
+    """sdChannelDataBuffer of a raw record: the expanded record."""
+    raw = _native.buffer(RECORD_32K)
+    _into(raw, record)
+    out = _native.buffer(RECORD_32K)
+    lib.sdChannelDataBuffer(ctypes.byref(acquisition), mode, out, raw)
+    return _to_array(out, expanded_entries(acquisition))
+
+
 def _to_array(buffer: Any, entries: int) -> "array.array[int]":
     out = array.array("H")
     out.frombytes(ctypes.string_at(ctypes.addressof(buffer), 2 * entries))
@@ -87,13 +97,15 @@ class Capture:
 
     def __init__(self, ch1: "array.array[int]", ch2: "array.array[int]",
                  acquisition: AcquisitionSettings, phase: int,
-                 voltage: Sequence[int] = (6, 6), positions: Sequence[int] = (128, 128)):
+                 voltage: Sequence[int] = (6, 6), positions: Sequence[int] = (128, 128),
+                 library: Any = None):
         self.ch1 = ch1
         self.ch2 = ch2
         self.acquisition = AcquisitionSettings(**acquisition.as_dict())
         self.phase = phase  # sdGetData's result: the alternate phase
         self.voltage = tuple(voltage)  # the voltage-range codes of both channels
         self.positions = tuple(positions)  # Ch1Position, Ch2Position
+        self._lib = library  # the SDK library that expands the records (loaded when needed)
 
     def __len__(self) -> int:
         return len(self.ch1)
@@ -122,11 +134,38 @@ class Capture:
         """The time of each entry from the trigger, in seconds."""
         return units.seconds(self.acquisition, len(self), units.RAW_RECORD)
 
-    def measure(self, number: int) -> units.SduMeasures:
-        """Frequency, peak-to-peak and the other measures of a channel."""
-        return units.measure(self.channel(number),
-                             units.sample_interval(self.acquisition, units.RAW_RECORD),
-                             self.voltage[number - 1], self.positions[number - 1])
+    def expanded(self, number: int, mode: int = SINC) -> "array.array[int]":
+        """Channel `number`'s expanded record (sdChannelDataBuffer): the raw
+        record stretched at time bases 0..10 (`mode` at 0..3), the record
+        itself above."""
+        if self.acquisition.TimeBase > 10:
+            return self.channel(number)
+        if self._lib is None:
+            self._lib = _native.load()
+        return _expand(self._lib, self.channel(number), mode, self.acquisition)
+
+    def measure(self, number: int, window: str = "screen",
+                mode: int = SINC) -> units.SduWaveformMeasures:
+        """Every measure of channel `number` (units.measure_waveform):
+        frequency, amplitude, peak-to-peak, means, RMS, duty cycle, widths,
+        rise and fall times, overshoot; NaN where the record cannot give one.
+
+        By default it measures what the screen shows, as the C examples, the
+        demo and the viewer do: the entries of the expanded record that
+        units.screen_window (sduScreenWindow) gives, expanded with `mode` at
+        time bases 0..3. window="record" measures the whole record as it was
+        read (10240 or 32768 entries) instead."""
+        acq, code, position = self.acquisition, self.voltage[number - 1], self.positions[number - 1]
+        if window == "record":
+            return units.measure_waveform(self.channel(number),
+                                          units.sample_interval(acq, units.RAW_RECORD), code,
+                                          position)
+        if window != "screen":
+            raise ValueError("window is 'screen' or 'record', not %r" % (window,))
+        first, count = units.screen_window(acq)
+        shown = self.expanded(number, mode)[first:first + count]
+        return units.measure_waveform(shown, units.sample_interval(acq, units.EXPANDED_RECORD),
+                                      code, position)
 
 
 class Scope:
@@ -272,7 +311,8 @@ class Scope:
             return None
         entries = record_entries(self.acquisition.RecordLength)
         return Capture(_to_array(ch1, entries), _to_array(ch2, entries), self.acquisition, phase,
-                       self.voltage, (self.offsets.Ch1Position, self.offsets.Ch2Position))
+                       self.voltage, (self.offsets.Ch1Position, self.offsets.Ch2Position),
+                       self.lib)
 
     def capture(self, timeout: float = 10.0, interval: float = 0.001,
                 single_armed: bool = False) -> Capture:
@@ -291,12 +331,7 @@ class Scope:
     def expand(self, record: Sequence[int], mode: int = SINC,
                acquisition: Optional[AcquisitionSettings] = None) -> "array.array[int]":
         """The expanded record of a raw one for the time base (a copy above 10)."""
-        acq = acquisition or self.acquisition
-        raw = _native.buffer(RECORD_32K)
-        _into(raw, record)
-        out = _native.buffer(RECORD_32K)
-        self.lib.sdChannelDataBuffer(ctypes.byref(acq), mode, out, raw)
-        return _to_array(out, expanded_entries(acq))
+        return _expand(self.lib, record, mode, acquisition or self.acquisition)
 
     def display(self, record: Sequence[int],
                 acquisition: Optional[AcquisitionSettings] = None) -> List[int]:
@@ -308,10 +343,40 @@ class Scope:
         self.lib.sdGetDisplayData(ctypes.byref(acq), out, source)
         return list(out)
 
-    def screen(self, capture: Capture, mode: int = SINC) -> List[List[int]]:
-        """Both channels' display records of a capture, expanded and decimated."""
-        return [self.display(self.expand(capture.channel(n), mode, capture.acquisition),
-                             capture.acquisition) for n in (1, 2)]
+    def screen(self, capture: Capture, mode: int = SINC,
+               soft_trigger: bool = False) -> List[List[int]]:
+        """Both channels' display records of a capture, expanded and decimated.
+
+        With soft_trigger, both expanded records are first aligned on the
+        crossing of the trigger channel's level that sdSoftFindTriggerPoint
+        finds (the trigger level and slope this Scope holds; channel 1's
+        level, rising, for the external source), and the screen shows 10240
+        entries around it. Raises ValueError where the settings have no 32K
+        expanded record to search (units.soft_trigger_available)."""
+        acq = capture.acquisition
+        expanded = [self.expand(capture.channel(n), mode, acq) for n in (1, 2)]
+        if soft_trigger:
+            expanded, acq = self._align_on_software_trigger(expanded, acq)
+        return [self.display(record, acq) for record in expanded]
+
+    def _align_on_software_trigger(
+            self, expanded: List["array.array[int]"],
+            acq: AcquisitionSettings) -> Tuple[List["array.array[int]"], AcquisitionSettings]:
+        if not units.soft_trigger_available(acq):
+            raise ValueError("the software trigger needs a 32K expanded record: time base 0..4, "
+                             "or a 32K record at time base 11 and above")
+        source = 1 if acq.TriggerSource == 1 else 0
+        level = (self.offsets.Ch1TriggerLevel, self.offsets.Ch2TriggerLevel)[source]
+        slope = 0 if acq.TriggerSource == 2 else self.trigger.TriggerSlope
+        records = [_native.buffer(RECORD_32K), _native.buffer(RECORD_32K)]
+        for buffer, record in zip(records, expanded):
+            _into(buffer, record)
+        index = self.lib.sdSoftFindTriggerPoint(acq.TriggerPosition, 0, level, slope,
+                                                records[source])
+        self.lib.sdSoftFindTriggerPointCopy(acq.TriggerPosition, index, records[1 - source])
+        shown = AcquisitionSettings(**acq.as_dict())
+        shown.RecordLength = 10  # the aligned window is shown as a 10K record
+        return [_to_array(buffer, RECORD_10K) for buffer in records], shown
 
     # -------------------------------------------------------------- autoset
 

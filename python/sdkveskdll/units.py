@@ -1,5 +1,5 @@
 """The application kit (SDKVESKDLL_units): codes to volts, entries to seconds,
-measures of a record, and autoset's time base.
+measures of a record, autoset's time base and where the software trigger runs.
 
 The kit's scalar functions give the constants of a channel or a record (volts
 per division, the code of 0 V, the sample interval, the trigger's index); the
@@ -60,6 +60,62 @@ class SduMeasures(ctypes.Structure):
                    ", clipped " + " and ".join(clipped) if clipped else ""))
 
 
+# SduWaveformMeasures.Flags: a measure is NaN exactly when a flag its field
+# names in SDKVESKDLL_units.h is set.
+MEASURE_CLIPPED_LOW = 0x0001
+MEASURE_CLIPPED_HIGH = 0x0002
+MEASURE_NO_VOLTS = 0x0004
+MEASURE_NO_TIME = 0x0008
+MEASURE_FLAT = 0x0010
+MEASURE_IRREGULAR = 0x0020
+MEASURE_NO_PERIOD = 0x0040
+MEASURE_NO_RISE = 0x0080
+MEASURE_NO_FALL = 0x0100
+MEASURE_NO_POSITIVE_PULSE = 0x0200
+MEASURE_NO_NEGATIVE_PULSE = 0x0400
+
+_FLAG_NAMES = (("clipped low", MEASURE_CLIPPED_LOW), ("clipped high", MEASURE_CLIPPED_HIGH),
+               ("no volts", MEASURE_NO_VOLTS), ("no time", MEASURE_NO_TIME),
+               ("flat", MEASURE_FLAT), ("irregular", MEASURE_IRREGULAR),
+               ("no period", MEASURE_NO_PERIOD), ("no rise", MEASURE_NO_RISE),
+               ("no fall", MEASURE_NO_FALL), ("no positive pulse", MEASURE_NO_POSITIVE_PULSE),
+               ("no negative pulse", MEASURE_NO_NEGATIVE_PULSE))
+
+_WAVEFORM_FIELDS = ("Frequency", "Period", "PeakToPeak", "Amplitude", "Top", "Base", "Maximum",
+                    "Minimum", "Mean", "CycleMean", "Rms", "CycleRms", "DutyCycle",
+                    "PositiveWidth", "NegativeWidth", "RiseTime", "FallTime", "Overshoot",
+                    "Undershoot")
+
+
+class SduWaveformMeasures(ctypes.Structure):
+    """What sduMeasureWaveform finds in a record: hertz, seconds, volts and
+    percent (DutyCycle, Overshoot, Undershoot); NaN where the record cannot
+    give a measure, with Flags saying why (the MEASURE_* bits)."""
+
+    _fields_ = ([("Size", ctypes.c_uint32), ("Flags", ctypes.c_uint32)]
+                + [(name, ctypes.c_double) for name in _WAVEFORM_FIELDS]
+                + [("Periods", ctypes.c_uint32), ("Edges", ctypes.c_uint32)])
+
+    @property
+    def ClippedLow(self) -> int:
+        """1 when an entry sits at code 0, as SduMeasures.ClippedLow."""
+        return int(bool(self.Flags & MEASURE_CLIPPED_LOW))
+
+    @property
+    def ClippedHigh(self) -> int:
+        """1 when an entry sits at code 255, as SduMeasures.ClippedHigh."""
+        return int(bool(self.Flags & MEASURE_CLIPPED_HIGH))
+
+    def flag_names(self) -> list:
+        return [name for name, bit in _FLAG_NAMES if self.Flags & bit]
+
+    def __repr__(self) -> str:
+        values = ", ".join("%s=%.6g" % (name, getattr(self, name)) for name in _WAVEFORM_FIELDS)
+        flags = self.flag_names()
+        return "SduWaveformMeasures(%s, Periods=%d, Edges=%d%s)" % (
+            values, self.Periods, self.Edges, ", " + ", ".join(flags) if flags else "")
+
+
 _u16, _u32, _double = ctypes.c_uint16, ctypes.c_uint32, ctypes.c_double
 _pAcq = ctypes.POINTER(AcquisitionSettings)
 EXPORTS = {
@@ -79,6 +135,9 @@ OPTIONAL_EXPORTS = {
     "sduRecordEntries": (_u32, [_pAcq, _u16]),
     "sduTriggerIndex": (_u32, [_pAcq, _u16]),
     "sduScreenWindow": (_u16, [_pAcq, ctypes.POINTER(_u32), ctypes.POINTER(_u32)]),
+    "sduSoftTriggerAvailable": (_u16, [_pAcq]),
+    "sduMeasureWaveform": (_u16, [ctypes.POINTER(_u16), _u32, _double, _u16, _u16,
+                                  ctypes.POINTER(SduWaveformMeasures)]),
 }
 
 
@@ -168,6 +227,30 @@ def trigger_index(acquisition: AcquisitionSettings, kind: int = RAW_RECORD) -> i
     return round(-entry_time(acquisition, 0, kind) / sample_interval(acquisition, kind))
 
 
+def _kit_function(name: str) -> Any:
+    lib = load_units()
+    if not hasattr(lib, name):
+        raise OSError("the kit library %s has no %s: an older kit than this package"
+                      % (find_units_library(), name))
+    return getattr(lib, name)
+
+
+def screen_window(acquisition: AcquisitionSettings) -> "tuple[int, int]":
+    """(first, count): the entries of an expanded record that the screen's
+    ten divisions show, the window sdGetDisplayData decimates."""
+    first, count = ctypes.c_uint32(), ctypes.c_uint32()
+    _kit_function("sduScreenWindow")(ctypes.byref(acquisition), ctypes.byref(first),
+                                     ctypes.byref(count))
+    return first.value, count.value
+
+
+def soft_trigger_available(acquisition: AcquisitionSettings) -> bool:
+    """Whether the software trigger (sdSoftFindTriggerPoint) can run on the
+    expanded records of these settings: a 32768-entry record, at time bases
+    0..4 or with a 32K record at 11 and above."""
+    return bool(_kit_function("sduSoftTriggerAvailable")(ctypes.byref(acquisition)))
+
+
 def autoset_time_base(result: AutosetSettings, trigger_source: int) -> int:
     """The TimeBase to apply after sdAutoset for this trigger source."""
     return load_units().sduAutosetTimeBase(ctypes.byref(result), trigger_source)
@@ -215,17 +298,40 @@ def seconds(acquisition: AcquisitionSettings, count: int, kind: int = RAW_RECORD
                              for index in range(count)))
 
 
-def measure(codes: Codes, interval: float, voltage_code: int, position: int) -> SduMeasures:
-    """Frequency, period, peak-to-peak, mean, RMS and clipping of a record."""
+def _codes_pointer(codes: Codes) -> "tuple[Any, Any, int]":
+    """(keep-alive, pointer, count) of 16-bit codes, without a copy for a
+    contiguous uint16 numpy array."""
     if numpy is not None and isinstance(codes, numpy.ndarray):
         data: Any = numpy.ascontiguousarray(codes, dtype=numpy.uint16)
         address, count = data.ctypes.data, data.size
     else:
         data = array.array("H", codes)
         address, count = data.buffer_info()
-    pointer = ctypes.cast(address, ctypes.POINTER(ctypes.c_uint16))
+    return data, ctypes.cast(address, ctypes.POINTER(ctypes.c_uint16)), count
+
+
+def measure(codes: Codes, interval: float, voltage_code: int, position: int) -> SduMeasures:
+    """Frequency, period, peak-to-peak, mean, RMS and clipping of a record
+    (sduMeasure); measure_waveform gives every measure."""
+    _data, pointer, count = _codes_pointer(codes)  # _data keeps the codes alive
     out = SduMeasures()
     if not load_units().sduMeasure(pointer, count, interval, voltage_code, position,
                                    ctypes.byref(out)):
+        raise ValueError("cannot measure an empty record")
+    return out
+
+
+def measure_waveform(codes: Codes, interval: float, voltage_code: int,
+                     position: int) -> SduWaveformMeasures:
+    """Every measure of sduMeasureWaveform: frequency and period from the
+    whole periods, amplitude, top and base beside peak-to-peak, the means and
+    RMS of every entry and of the whole periods, duty cycle, pulse widths,
+    10-90 % rise and fall times, overshoot; NaN where the record cannot give
+    one, with Flags saying why."""
+    _data, pointer, count = _codes_pointer(codes)  # _data keeps the codes alive
+    out = SduWaveformMeasures()
+    out.Size = ctypes.sizeof(out)
+    if not _kit_function("sduMeasureWaveform")(pointer, count, interval, voltage_code, position,
+                                                ctypes.byref(out)):
         raise ValueError("cannot measure an empty record")
     return out

@@ -86,6 +86,82 @@ class CaptureInUnits(unittest.TestCase):
         self.assertAlmostEqual(seconds[trigger + 1000] - seconds[trigger], 1000 * interval)
 
 
+class MeasuresOfACapture(unittest.TestCase):
+    """Capture.measure measures what C programs measure: the screen window of
+    the expanded record, unless asked for the whole record."""
+
+    @classmethod
+    def setUpClass(cls):
+        sim = Simulator()
+        sim.reset()
+        sim.configure("ch1=sine,500k,3Vpp ch2=square,2k,2Vpp,duty=25% instant seed=7")
+        cls.scope = Scope.open()
+
+    def the_c_road(self, capture, number, kind):
+        """The measure a C program makes, through the raw exports."""
+        lib, kit, acq = self.scope.lib, units.load_units(), capture.acquisition
+        raw, expanded = sdkveskdll.buffer(sdkveskdll.RECORD_32K), sdkveskdll.buffer(32768)
+        raw[:len(capture)] = list(capture.channel(number))
+        first, count = ctypes.c_uint32(0), ctypes.c_uint32(len(capture))
+        if kind == units.EXPANDED_RECORD:
+            lib.sdChannelDataBuffer(ctypes.byref(acq), sdkveskdll.SINC, expanded, raw)
+            kit.sduScreenWindow(ctypes.byref(acq), ctypes.byref(first), ctypes.byref(count))
+        else:
+            expanded = raw
+        out = units.SduWaveformMeasures()
+        out.Size = ctypes.sizeof(out)
+        start = ctypes.cast(ctypes.byref(expanded, 2 * first.value),
+                            ctypes.POINTER(ctypes.c_uint16))
+        kit.sduMeasureWaveform(start, count.value, kit.sduSampleInterval(ctypes.byref(acq), kind),
+                               capture.voltage[number - 1], capture.positions[number - 1],
+                               ctypes.byref(out))
+        return out
+
+    def test_the_screen_by_default_the_record_when_asked(self):
+        # Time base 8 expands (linear, 2 us/div); 16 copies 10240 entries, of
+        # which the screen shows 10000.
+        for time_base, number in ((8, 1), (16, 2)):
+            with self.subTest(time_base=time_base):
+                self.scope.configure(time_base=time_base, trigger_source=number - 1,
+                                     ch1_trigger_level=127, ch2_trigger_level=127)
+                capture = self.scope.capture()
+                for window, kind in (("screen", units.EXPANDED_RECORD),
+                                     ("record", units.RAW_RECORD)):
+                    measured = (capture.measure(number) if window == "screen"
+                                else capture.measure(number, window))
+                    self.assertEqual(repr(measured), repr(self.the_c_road(capture, number, kind)),
+                                     window)
+        with self.assertRaises(ValueError):
+            capture.measure(1, "everything")
+
+    def test_the_square_reads_its_duty_cycle(self):
+        self.scope.configure(time_base=16, trigger_source=1, ch2_trigger_level=127)
+        measured = self.scope.capture().measure(2)
+        self.assertEqual(measured.flag_names(), [])
+        self.assertAlmostEqual(measured.Frequency, 2000, delta=20)
+        self.assertAlmostEqual(measured.DutyCycle, 25, delta=0.25)
+        self.assertAlmostEqual(measured.Amplitude, 2, delta=0.06)
+        self.assertEqual((measured.ClippedLow, measured.ClippedHigh), (0, 0))
+
+    def test_software_trigger_where_the_kit_allows_it(self):
+        Simulator().configure("ch1=sine,1k,3Vpp")
+        self.scope.configure(time_base=16, trigger_source=0, ch1_trigger_level=127,
+                             record_length=10)
+        capture = self.scope.capture()
+        self.assertFalse(units.soft_trigger_available(capture.acquisition))
+        with self.assertRaises(ValueError):
+            self.scope.screen(capture, soft_trigger=True)
+        # A 32K record: the 10240 entries around the crossing found, the
+        # crossing at 50 % of the screen, the first entry of column 125.
+        self.scope.configure(record_length=32)
+        capture = self.scope.capture()
+        self.assertTrue(units.soft_trigger_available(capture.acquisition))
+        ch1, ch2 = self.scope.screen(capture, soft_trigger=True)
+        self.assertEqual((len(ch1), len(ch2)), (500, 500))
+        self.assertLessEqual(abs(ch1[250] - 128), 9)
+        self.assertLess(ch1[248], ch1[252])  # rising through it
+
+
 class SameAsTheKit(unittest.TestCase):
     """The arrays agree entry for entry with the kit's per-entry functions."""
 
@@ -132,6 +208,27 @@ class SameAsTheKit(unittest.TestCase):
         self.assertAlmostEqual(one.PeakToPeak, 100 / 32)
         with self.assertRaises(ValueError):
             units.measure([], interval, 6, 128)
+        one = units.measure_waveform(array.array("H", record), interval, 6, 128)
+        other = units.measure_waveform(units.as_codes(record), interval, 6, 128)
+        self.assertEqual(repr(one), repr(other))
+        self.assertAlmostEqual(one.Frequency, 250000.0)
+        with self.assertRaises(ValueError):
+            units.measure_waveform([], interval, 6, 128)
+
+    def test_waveform_record_and_flags_are_the_headers(self):
+        path = os.path.join(os.path.dirname(os.environ["SDKVESKDLL_HEADER"]),
+                            "SDKVESKDLL_units.h")
+        with open(path) as f:
+            header = f.read()
+        flags = dict(re.findall(r"^#define SDU_(MEASURE_\w+) (0x[0-9A-Fa-f]+)u", header, re.M))
+        self.assertEqual(len(flags), 11)
+        for name, value in flags.items():
+            self.assertEqual(getattr(units, name), int(value, 16), name)
+        body = re.search(r"typedef struct SduWaveformMeasures \{(.*?)\} SduWaveformMeasures;",
+                         header, re.S).group(1)
+        declared = re.findall(r"^\s*(?:uint32_t|double) (\w+);", body, re.M)
+        self.assertEqual(declared, [name for name, _ in units.SduWaveformMeasures._fields_])
+        self.assertEqual(ctypes.sizeof(units.SduWaveformMeasures), 168)
 
 
 if __name__ == "__main__":

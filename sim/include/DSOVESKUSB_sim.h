@@ -15,7 +15,7 @@
  * @par The instrument
  * - Two channels, each fed by a generator: sine, square, triangle, sawtooth,
  *   DC or noise, with frequency, amplitude (volts peak to peak), DC offset,
- *   phase and added Gaussian noise (volts rms).
+ *   phase, added Gaussian noise (volts rms) and, for the square, a duty cycle.
  * - Voltage-range codes 0..8, a 1-2-5 sequence: 0 = 10 mV/div, 1 = 20 mV,
  *   2 = 50 mV, 3 = 100 mV, 4 = 200 mV, 5 = 500 mV, 6 = 1 V, 7 = 2 V,
  *   8 = 5 V/div; codes above 8 act as 8. 32 sample codes per division.
@@ -27,10 +27,12 @@
  *   end overdriven past the screen), saturating at -256 and 511.
  * - Trigger: source 0 = channel 1, 1 = channel 2, any other = the channel 1
  *   generator's sync output (rising slope at the start of each period, falling
- *   at its middle). Slope code 0 = rising, any other = falling. Trigger level
- *   L stands for sample code 255 - L. The trigger sees the signal without its
- *   added noise; a DC or noise generator, or a level the signal never crosses,
- *   never triggers (a forced trigger still does).
+ *   at its middle, whatever the duty cycle). Slope code 0 = rising, any other
+ *   = falling. Trigger level L stands for sample code 255 - L. The trigger
+ *   sees the signal without its added noise; a DC or noise generator, or a
+ *   level the signal never crosses, never triggers (a forced trigger still
+ *   does). A square rises at the start of each period and falls after its
+ *   duty cycle.
  * - Sample interval: time per division 4 ns, 10 ns, 20 ns, 40 ns, 100 ns,
  *   200 ns, 400 ns, 1 us, 2 us, 4 us, 10 us, 20 us, 40 us, 100 us, 200 us,
  *   400 us, 1 ms, 2 ms, 4 ms, 10 ms, 20 ms, 40 ms, 100 ms, 200 ms, 400 ms for
@@ -70,6 +72,17 @@
  * instant mode the instrument runs on a clock of its own that jumps: a capture
  * that can trigger is ready at the first poll, and each read of the live
  * input advances the clock by a fiftieth of a division (one roll step).
+ *
+ * @par Roll mode in real time
+ * Each roll step reads a whole record of both channels, and a step is due
+ * every fiftieth of a division (200 us at time base 19, 10 ms per division).
+ * Where a read takes less than that, roll keeps its pace and its samples lie
+ * a step apart; where it takes longer, the steps fall behind and their
+ * samples are spaced by the reads. A read of both channels takes at most
+ * about 45 us for a 10K record and 140 us for a 32K one on a CPU with
+ * AVX-512 (docs/benchmarks.md), so roll keeps its pace from time base 19 on
+ * with either record length (with 10K records from 18); with AVX2 alone from
+ * 19 with 10K records and from 21 with 32K, with SSE2 alone from 20 and 22.
  *
  * @par Noise
  * Every random value derives from the seed, the device, the channel, the
@@ -122,7 +135,7 @@ extern "C" {
 /** Generator waveforms. */
 typedef enum SimWaveform {
     SIM_WAVE_SINE = 0,
-    SIM_WAVE_SQUARE = 1,   /**< high for the first half of each period */
+    SIM_WAVE_SQUARE = 1,   /**< high for the first duty cycle of each period (simSetDuty) */
     SIM_WAVE_TRIANGLE = 2, /**< rising through 0 V at the start of each period */
     SIM_WAVE_SAWTOOTH = 3, /**< rising through 0 V at the start, dropping at the middle */
     SIM_WAVE_DC = 4,       /**< the offset alone */
@@ -159,8 +172,9 @@ typedef struct SimStatus {
 } SimStatus;
 
 /** Back to the built-in defaults: one device; channel 1 a 1 kHz sine of 3 Vpp,
- *  channel 2 a 250 Hz square of 1.5 Vpp, no noise, seed 1; real time at clock
- *  factor 1; variant 0; no faults. The environment is not read again. */
+ *  channel 2 a 250 Hz square of 1.5 Vpp, duty cycles 50 %, no noise, seed 1;
+ *  real time at clock factor 1; variant 0; no faults. The environment is not
+ *  read again. */
 SIM_API void simReset(void);
 
 /**
@@ -183,13 +197,15 @@ SIM_API void simReset(void);
  *   parameter = frequency            number [prefix] ["Hz"], e.g. 1k, 2.5MHz, 50
  *            | amplitude             number [prefix] "Vpp", e.g. 2Vpp, 500mVpp
  *            | "offset=" volts | "noise=" volts | "phase=" degrees
+ *            | "duty=" number "%"    a square's duty cycle, above 0 and below 100
  *   volts    = number [prefix] ["V"], e.g. 0.5, -1.2V, 300mV
  *   prefix   = "u" | "m" | "k" | "M"
  * @endcode
- * A channel's description replaces its signal; what it leaves out takes 1 kHz,
- * 1 Vpp, offset 0, phase 0 and the noise of a "noise=" item of the same
- * description (else none). Faults apply to every device.
- * Example: `ch1=sine,1k,2Vpp ch2=square,500,1Vpp,offset=0.5 noise=0.01 seed=7 instant`.
+ * A channel's description replaces its signal and duty cycle; what it leaves
+ * out takes 1 kHz, 1 Vpp, offset 0, phase 0, duty cycle 50 % and the noise of
+ * a "noise=" item of the same description (else none). Only a square takes
+ * "duty=". Faults apply to every device.
+ * Example: `ch1=sine,1k,2Vpp ch2=square,500,1Vpp,offset=0.5,duty=25% noise=0.01 seed=7 instant`.
  * @return 1; 0 when the description is refused (nothing applied; the reason
  *         is in simLastError() and, for the environment, on stderr).
  */
@@ -200,9 +216,18 @@ SIM_API int simConfigure(const char *description);
 SIM_API const char *simLastError(void);
 
 /** Sets channel 1 or 2 of a device. Refuses a negative frequency,
- *  amplitude or noise, an unknown waveform and non-finite values. */
+ *  amplitude or noise, an unknown waveform and non-finite values. The duty
+ *  cycle stays as it is. */
 SIM_API int simSetSignal(uint32_t dev, int channel, const SimSignal *signal);
 SIM_API int simGetSignal(uint32_t dev, int channel, SimSignal *signal);
+
+/** The duty cycle of channel 1 or 2's square wave: the percentage of each
+ *  period it is high, from the start of the period (its rising edge) to its
+ *  falling edge; above 0 and below 100, 50 after simReset(). It is kept
+ *  whatever the waveform and counts while the waveform is a square. Refuses
+ *  other values. */
+SIM_API int simSetDuty(uint32_t dev, int channel, double percent);
+SIM_API int simGetDuty(uint32_t dev, int channel, double *percent);
 
 /** Seed of every random value of a device. */
 SIM_API int simSetSeed(uint32_t dev, uint64_t seed);

@@ -62,12 +62,26 @@ const char *simLastError(void) {
 
 int simSetSignal(uint32_t dev, int channel, const SimSignal *signal) {
     if (!signal || !validChannel(channel) || !validSignal(*signal)) return kRefused;
-    return withSlot(dev, [&](Instrument &d) { d.config().signal[channel - 1] = *signal; });
+    return withSlot(dev,
+                    [&](Instrument &d) { d.config().generator[channel - 1].signal = *signal; });
 }
 
 int simGetSignal(uint32_t dev, int channel, SimSignal *signal) {
     if (!signal || !validChannel(channel)) return kRefused;
-    return withSlot(dev, [&](Instrument &d) { *signal = d.config().signal[channel - 1]; });
+    return withSlot(dev,
+                    [&](Instrument &d) { *signal = d.config().generator[channel - 1].signal; });
+}
+
+int simSetDuty(uint32_t dev, int channel, double percent) {
+    if (!validChannel(channel) || !sim::validDutyPercent(percent)) return kRefused;
+    return withSlot(
+        dev, [&](Instrument &d) { d.config().generator[channel - 1].dutyPercent = percent; });
+}
+
+int simGetDuty(uint32_t dev, int channel, double *percent) {
+    if (!percent || !validChannel(channel)) return kRefused;
+    return withSlot(
+        dev, [&](Instrument &d) { *percent = d.config().generator[channel - 1].dutyPercent; });
 }
 
 int simSetSeed(uint32_t dev, uint64_t seed) {

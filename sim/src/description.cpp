@@ -56,6 +56,16 @@ std::optional<double> parseQuantity(std::string_view text, std::string_view unit
     return std::nullopt;
 }
 
+// A percentage: a number and "%", nothing else ("duty=0.25" is not 25 %).
+std::optional<double> parsePercent(std::string_view text) {
+    if (!endsWith(text, "%")) return std::nullopt;
+    text.remove_suffix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 template <typename T> std::optional<T> parseInteger(std::string_view text) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -104,7 +114,7 @@ bool parseSignal(std::string_view text, ChannelDescription &out, std::string &er
     }
     out = ChannelDescription{};
     out.given = true;
-    SimSignal &s = out.signal;
+    SimSignal &s = out.generator.signal;
     s.frequency = kDefaultFrequency;
     s.amplitude = kDefaultAmplitude;
 
@@ -148,11 +158,21 @@ bool parseSignal(std::string_view text, ChannelDescription &out, std::string &er
             out.noiseGiven = true;
         } else if (kv.key == "phase" && (value = parseQuantity(kv.value, "", false))) {
             s.phase = *value;
+        } else if (kv.key == "duty" && s.waveform != SIM_WAVE_SQUARE) {
+            error = quoted(part) + ": only a square wave has a duty cycle";
+            return false;
+        } else if (kv.key == "duty" && (value = parsePercent(kv.value)) &&
+                   validDutyPercent(*value)) {
+            out.generator.dutyPercent = *value;
+        } else if (kv.key == "duty") {
+            error = "bad duty cycle " + quoted(part) + " (above 0 and below 100 %, e.g. duty=25%)";
+            return false;
         } else if (kv.key == "offset" || kv.key == "noise" || kv.key == "phase") {
             error = "bad value in " + quoted(part);
             return false;
         } else {
-            error = "unknown signal parameter " + quoted(part) + " (offset=, noise=, phase=)";
+            error = "unknown signal parameter " + quoted(part) +
+                    " (offset=, noise=, phase=, duty= of a square)";
             return false;
         }
     }
@@ -235,7 +255,7 @@ std::optional<Description> parseDescription(std::string_view text, std::string &
 
 double describedNoise(const Description &d, int channelIndex) {
     const ChannelDescription &c = d.channel[channelIndex];
-    if (c.noiseGiven) return c.signal.noise;
+    if (c.noiseGiven) return c.generator.signal.noise;
     if (c.off) return 0;
     return d.noise.value_or(0);
 }

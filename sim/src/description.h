@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DSOVESKUSB_sim.h"
+#include "waveform.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@ namespace sim {
 
 struct ChannelDescription {
     bool given = false;
-    SimSignal signal{};
+    Generator generator{};
     bool noiseGiven = false; // the channel's own noise= item
     bool off = false;        // "off": no noise unless the channel gives its own
 };

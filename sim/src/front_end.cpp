@@ -5,6 +5,11 @@
 namespace sim {
 namespace {
 
+// The instrument's tables, written here a second time on purpose: the library
+// and the kit share one copy (src/instrument/instrument_tables.h), and the
+// simulator stays an independent check of it, so a wrong entry there shows
+// up as a wrong measure in the end-to-end tests instead of agreeing with
+// itself.
 constexpr double kVoltsPerDivision[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
 constexpr uint16_t kWidestRange = 8;
 

@@ -31,8 +31,8 @@ int zeroCode(const OffsetSettings &o, int channel) { return 256 - positionField(
 
 InstrumentConfig defaultConfig() {
     InstrumentConfig c;
-    c.signal[0] = SimSignal{SIM_WAVE_SINE, 1000, 3.0, 0, 0, 0};
-    c.signal[1] = SimSignal{SIM_WAVE_SQUARE, 250, 1.5, 0, 0, 0};
+    c.generator[0].signal = SimSignal{SIM_WAVE_SINE, 1000, 3.0, 0, 0, 0};
+    c.generator[1].signal = SimSignal{SIM_WAVE_SQUARE, 250, 1.5, 0, 0, 0};
     return c;
 }
 
@@ -58,20 +58,20 @@ double Instrument::nextTrigger(const Capture &c, double from) const {
     const HeldSettings &s = c.settings;
     const uint16_t source = s.sampling.triggerSource;
     const bool rising = s.slope == 0;
-    const SimSignal *signal = &c.signal[0];
+    const SimSignal *signal = &c.generator[0].signal;
     std::optional<double> phase;
     if (source >= 2) {
         // The channel 1 generator's sync output.
         if (isPeriodic(*signal)) phase = rising ? 0.0 : 0.5;
     } else {
-        signal = &c.signal[source];
+        signal = &c.generator[source].signal;
         const uint16_t coupling = s.coupling[source];
         if (coupling == CouplingGround) return never;
         const int levelCode = 255 - triggerLevelField(s.offsets, source);
         double volts = (levelCode - zeroCode(s.offsets, source)) *
                        voltsPerDivision(s.voltage[source]) / kCodesPerDivision;
         if (coupling != CouplingAC) volts -= signal->offset;
-        phase = crossingPhase(*signal, volts, rising);
+        phase = crossingPhase(c.generator[source], volts, rising);
     }
     if (!phase || !(signal->frequency > 0)) return never;
     const double start = signal->phase / 360.0;
@@ -85,8 +85,8 @@ void Instrument::captureStart(const Timeline &t) {
     capture_.start = t.now();
     capture_.number = ++captures_;
     capture_.settings = held_;
-    capture_.signal[0] = config_.signal[0];
-    capture_.signal[1] = config_.signal[1];
+    capture_.generator[0] = config_.generator[0];
+    capture_.generator[1] = config_.generator[1];
     capture_.noTrigger = config_.noTrigger;
 }
 
@@ -122,7 +122,7 @@ void Instrument::read(Timeline &t, uint16_t *ch1, uint16_t *ch2, uint16_t length
         t.advanceTo(recordEnd(capture_));
         capture_.running = false;
         src = {&capture_.settings,
-               capture_.signal,
+               capture_.generator,
                capture_.triggerTime,
                triggerIndex(capture_.settings.sampling),
                sampleInterval(capture_.settings.sampling),
@@ -133,7 +133,7 @@ void Instrument::read(Timeline &t, uint16_t *ch1, uint16_t *ch2, uint16_t length
         // such read is one roll step later than the one before.
         t.advanceTo(t.now() + secondsPerDivision(held_.sampling.timeBase) / kRollStepsPerDivision);
         src = {&held_,
-               config_.signal,
+               config_.generator,
                t.now(),
                static_cast<int64_t>(entries) - 1,
                sampleInterval(held_.sampling),
@@ -148,12 +148,14 @@ void Instrument::read(Timeline &t, uint16_t *ch1, uint16_t *ch2, uint16_t length
 
 void Instrument::fill(const RecordSource &src, int channel, uint16_t *out, uint32_t entries) const {
     const HeldSettings &s = *src.settings;
-    const SimSignal &signal = src.signal[channel];
+    const Generator &generator = src.generator[channel];
+    const SimSignal &signal = generator.signal;
     const uint16_t coupling = s.coupling[channel];
     const bool grounded = coupling == CouplingGround;
     ChannelSynthesis c;
     c.waveform = !grounded && isPeriodic(signal) ? signal.waveform : kNoPeriodicShape;
     c.amplitude = signal.amplitude;
+    c.duty = generator.dutyPercent / 100;
     c.offset = grounded || coupling == CouplingAC ? 0 : signal.offset;
     c.noise = grounded ? 0 : signal.noise * (s.filter[channel] != 0 ? kFilteredNoise : 1);
     c.noiseWave = !grounded && signal.waveform == SIM_WAVE_NOISE

@@ -5,6 +5,7 @@
 #include "DSOVESKUSB_sim.h"
 #include "SDKVESKDLL.h"
 #include "front_end.h"
+#include "waveform.h"
 
 #include <cstdint>
 #include <limits>
@@ -42,7 +43,7 @@ struct HeldSettings {
 
 // What the control interface sets.
 struct InstrumentConfig {
-    SimSignal signal[2];
+    Generator generator[2];
     uint64_t seed = 1;
     uint16_t variant = 0;
     bool present = true;
@@ -80,14 +81,14 @@ class Instrument {
         double triggerTime = std::numeric_limits<double>::infinity();
         uint32_t number = 0;
         HeldSettings settings;
-        SimSignal signal[2];
+        Generator generator[2];
         bool noTrigger = false;
     };
     // Where a record's samples come from: sample k lies (k - referenceIndex)
     // sample intervals after referenceTime.
     struct RecordSource {
         const HeldSettings *settings;
-        const SimSignal *signal;
+        const Generator *generator;
         double referenceTime;
         int64_t referenceIndex;
         double interval;

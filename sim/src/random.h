@@ -22,13 +22,25 @@ constexpr uint64_t noiseKey(uint64_t seed, uint32_t device, int channel, uint64_
 // No value of gaussian() is larger in magnitude: sqrt(-2 ln 2^-32) = 6.6604.
 constexpr double kLargestGaussian = 6.67;
 
-// Standard normal value number `index` of a key (Box-Muller on two 32-bit
-// uniforms taken from one mixed word).
-inline double gaussian(uint64_t key, uint64_t index) {
-    const uint64_t bits = mix(key ^ (index * 0xD6E8FEB86659FD93ull));
+// Spacing of the words of consecutive indices before they are mixed.
+constexpr uint64_t kIndexStride = 0xD6E8FEB86659FD93ull;
+
+// The mixed word behind standard normal value number `index` of a key.
+constexpr uint64_t gaussianWord(uint64_t key, uint64_t index) {
+    return mix(key ^ (index * kIndexStride));
+}
+
+// The standard normal value of a mixed word: Box-Muller on its two 32-bit
+// halves as uniforms, u1 = (high + 1) / 2^32 in (0, 1] and u2 = low / 2^32.
+inline double gaussianOfWord(uint64_t bits) {
     const double u1 = (static_cast<double>(bits >> 32) + 1.0) / 4294967296.0; // (0, 1]
     const double u2 = static_cast<double>(bits & 0xFFFFFFFFull) / 4294967296.0;
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+// Standard normal value number `index` of a key.
+inline double gaussian(uint64_t key, uint64_t index) {
+    return gaussianOfWord(gaussianWord(key, index));
 }
 
 } // namespace sim

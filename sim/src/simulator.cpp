@@ -70,10 +70,10 @@ void Simulator::apply(const Description &d) {
         InstrumentConfig &c = device.config();
         for (int ch = 0; ch < 2; ++ch) {
             if (d.channel[ch].given) {
-                c.signal[ch] = d.channel[ch].signal;
-                c.signal[ch].noise = describedNoise(d, ch);
+                c.generator[ch] = d.channel[ch].generator;
+                c.generator[ch].signal.noise = describedNoise(d, ch);
             } else if (d.noise) {
-                c.signal[ch].noise = *d.noise;
+                c.generator[ch].signal.noise = *d.noise;
             }
         }
         if (d.seed) c.seed = *d.seed;

@@ -2,7 +2,7 @@
 
 #include "front_end.h"
 #include "random.h"
-#include "sine_estimate.h"
+#include "synthesis_kernels.h"
 #include "waveform.h"
 
 #include <algorithm>
@@ -21,129 +21,146 @@ uint16_t sampleCode(double zeroCode, double codesPerVolt, double volts) {
         static_cast<int>(std::clamp<double>(code, kLowestCode, kHighestCode)));
 }
 
-// A sine's samples. The library's sine is most of a record's time, so each
-// sample's code is first worked out from the sine estimate; it is kept when
-// the estimate lies far enough from a code's edge that any sine within the
-// estimate's error of it gives the same code: all but about twice the
-// tolerance in codes of the samples (3 in 10^5 for a 3 Vpp sine at 1 V per
-// division). Those, and records whose settings are too large to bound, are
-// worked out with the library's sine as the plain rule does.
-template <bool NoiseWave, bool Noise>
-void synthesizeSine(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
-    const PeriodicShape shape(c.amplitude);
-    const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
-    const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
-    const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;
-    const int64_t referenceIndex = c.referenceIndex;
-    const uint64_t noiseKey = c.noiseKey, waveKey = c.waveKey;
-    // How far the estimated pre-rounding code can lie from the plain one: the
-    // sine's error times the scale, and a few ulps of the largest magnitude in
-    // the sum for the roundings that differ (2^-45 of it is a wide margin).
-    const double largestNoise = kLargestGaussian * ((NoiseWave ? std::fabs(noiseWave) : 0) +
-                                                    (Noise ? std::fabs(noise) : 0));
-    const double scale = std::fabs(codesPerVolt);
-    const double tolerance =
-        scale * std::fabs(shape.half) * kSineEstimateError +
-        0x1p-45 * (scale * (std::fabs(offset) + 2 * std::fabs(shape.half) + largestNoise) +
-                   std::fabs(zeroCode) + 1);
-    const bool estimate = tolerance < 0.25; // false for NaN too
-    const double *sines = sineEstimateTable();
-
-    for (uint32_t k = 1; k < entries; ++k) {
-        const double n = static_cast<double>(static_cast<int64_t>(k) - referenceIndex);
-        const double x = fraction(startPhase + n * phasePerSample);
-        double noiseWaveSample = 0, noiseSample = 0; // added in the plain rule's order
-        if constexpr (NoiseWave) noiseWaveSample = noiseWave * gaussian(waveKey, k);
-        if constexpr (Noise) noiseSample = noise * gaussian(noiseKey, k);
-        // x is NaN where the phase overflowed, and 1 where a phase just below a
-        // whole period rounds up to it.
-        if (estimate && x >= 0 && x < 1) {
-            double volts = offset + shape.half * sineEstimate(sines, x);
-            if constexpr (NoiseWave) volts += noiseWaveSample;
-            if constexpr (Noise) volts += noiseSample;
-            const double y = zeroCode + volts * codesPerVolt + 0.5;
-            const double low =
-                std::clamp<double>(std::floor(y - tolerance), kLowestCode, kHighestCode);
-            const double high =
-                std::clamp<double>(std::floor(y + tolerance), kLowestCode, kHighestCode);
-            if (low == high) {
-                out[k] = static_cast<uint16_t>(static_cast<int>(low));
-                continue;
-            }
-        }
-        double volts = offset + shape.at<SIM_WAVE_SINE>(x);
-        if constexpr (NoiseWave) volts += noiseWaveSample;
-        if constexpr (Noise) volts += noiseSample;
-        out[k] = sampleCode(zeroCode, codesPerVolt, volts);
-    }
-}
-
-// One loop per combination of shape and noise sources, so that the loop over
-// a record's entries holds no test of what the record is made of. The
-// settings are copied to scalar locals (as in synthesizeSine): the library
-// calls in the loop could change the caller's structure for all the compiler
-// knows, so it would reload them, and a copy of the whole structure stays in
-// memory under the sanitizers (7 % slower in the fuzz build).
+// Sample k by the plain rule, one waveform and noise sources known at compile
+// time.
 template <int Waveform, bool NoiseWave, bool Noise>
-void synthesizeAs(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
-    if constexpr (Waveform == SIM_WAVE_SINE) {
-        synthesizeSine<NoiseWave, Noise>(c, out, entries);
-        return;
+uint16_t exactCode(const ChannelSynthesis &c, uint32_t k) {
+    double volts = c.offset;
+    if constexpr (Waveform != kNoPeriodicShape) {
+        const double n = static_cast<double>(static_cast<int64_t>(k) - c.referenceIndex);
+        volts += PeriodicShape(c.amplitude, c.duty)
+                     .at<Waveform>(fraction(c.startPhase + n * c.phasePerSample));
     }
-    const PeriodicShape shape(c.amplitude);
-    const double offset = c.offset, noise = c.noise, noiseWave = c.noiseWave;
-    const double zeroCode = c.zeroCode, codesPerVolt = c.codesPerVolt;
-    const double startPhase = c.startPhase, phasePerSample = c.phasePerSample;
-    const int64_t referenceIndex = c.referenceIndex;
-    const uint64_t noiseKey = c.noiseKey, waveKey = c.waveKey;
-    for (uint32_t k = 1; k < entries; ++k) {
-        double volts = offset;
-        if constexpr (Waveform != kNoPeriodicShape) {
-            const double n = static_cast<double>(static_cast<int64_t>(k) - referenceIndex);
-            volts += shape.at<Waveform>(fraction(startPhase + n * phasePerSample));
-        }
-        if constexpr (NoiseWave) volts += noiseWave * gaussian(waveKey, k);
-        if constexpr (Noise) volts += noise * gaussian(noiseKey, k);
-        out[k] = sampleCode(zeroCode, codesPerVolt, volts);
-    }
+    if constexpr (NoiseWave) volts += c.noiseWave * gaussian(c.waveKey, k);
+    if constexpr (Noise) volts += c.noise * gaussian(c.noiseKey, k);
+    return sampleCode(c.zeroCode, c.codesPerVolt, volts);
 }
 
-// The offset alone: every sample the same.
-template <>
-void synthesizeAs<kNoPeriodicShape, false, false>(const ChannelSynthesis &c, uint16_t *out,
-                                                  uint32_t entries) {
-    if (entries > 1)
-        std::fill(out + 1, out + entries, sampleCode(c.zeroCode, c.codesPerVolt, c.offset));
+// A record sample by sample, for the records the lanes do not cover.
+template <int Waveform, bool NoiseWave, bool Noise>
+void exactRecord(const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
+    for (uint32_t k = 1; k < entries; ++k)
+        out[k] = exactCode<Waveform, NoiseWave, Noise>(c, k);
 }
 
-using Synthesizer = void (*)(const ChannelSynthesis &, uint16_t *, uint32_t);
+using ExactSynthesizer = void (*)(const ChannelSynthesis &, uint16_t *, uint32_t);
+using ExactSample = uint16_t (*)(const ChannelSynthesis &, uint32_t);
+
+struct ExactPaths {
+    ExactSynthesizer record;
+    ExactSample sample;
+};
 
 // Indexed [noise generator][added noise].
 template <int Waveform>
-constexpr Synthesizer kByNoise[2][2] = {
-    {&synthesizeAs<Waveform, false, false>, &synthesizeAs<Waveform, false, true>},
-    {&synthesizeAs<Waveform, true, false>, &synthesizeAs<Waveform, true, true>}};
+constexpr ExactPaths kExactByNoise[2][2] = {
+    {{&exactRecord<Waveform, false, false>, &exactCode<Waveform, false, false>},
+     {&exactRecord<Waveform, false, true>, &exactCode<Waveform, false, true>}},
+    {{&exactRecord<Waveform, true, false>, &exactCode<Waveform, true, false>},
+     {&exactRecord<Waveform, true, true>, &exactCode<Waveform, true, true>}}};
 
-Synthesizer synthesizerFor(const ChannelSynthesis &c) {
-    const bool noiseWave = c.noiseWave > 0, noise = c.noise > 0;
+// kNoPeriodicShape for DC, noise, a grounded input or a code the generator
+// does not know.
+int32_t shapeOf(const ChannelSynthesis &c) {
     switch (c.waveform) {
     case SIM_WAVE_SINE:
-        return kByNoise<SIM_WAVE_SINE>[noiseWave][noise];
     case SIM_WAVE_SQUARE:
-        return kByNoise<SIM_WAVE_SQUARE>[noiseWave][noise];
     case SIM_WAVE_TRIANGLE:
-        return kByNoise<SIM_WAVE_TRIANGLE>[noiseWave][noise];
     case SIM_WAVE_SAWTOOTH:
-        return kByNoise<SIM_WAVE_SAWTOOTH>[noiseWave][noise];
+        return c.waveform;
     default:
-        return kByNoise<kNoPeriodicShape>[noiseWave][noise];
+        return kNoPeriodicShape;
     }
+}
+
+const ExactPaths &exactPaths(const ChannelSynthesis &c) {
+    const bool noiseWave = c.noiseWave > 0, noise = c.noise > 0;
+    switch (shapeOf(c)) {
+    case SIM_WAVE_SINE:
+        return kExactByNoise<SIM_WAVE_SINE>[noiseWave][noise];
+    case SIM_WAVE_SQUARE:
+        return kExactByNoise<SIM_WAVE_SQUARE>[noiseWave][noise];
+    case SIM_WAVE_TRIANGLE:
+        return kExactByNoise<SIM_WAVE_TRIANGLE>[noiseWave][noise];
+    case SIM_WAVE_SAWTOOTH:
+        return kExactByNoise<SIM_WAVE_SAWTOOTH>[noiseWave][noise];
+    default:
+        return kExactByNoise<kNoPeriodicShape>[noiseWave][noise];
+    }
+}
+
+// Whether the lanes can work a record out: a sample's offset from the
+// reference and, for a periodic shape, its phase stay far enough below 2^51
+// that the lanes' floor is exact.
+bool withinLanes(const ChannelSynthesis &c, uint32_t entries) {
+    constexpr double kLargestPhase = 0x1p50;
+    if (!std::isfinite(c.zeroCode) || c.referenceIndex > (int64_t{1} << 40) ||
+        c.referenceIndex < -(int64_t{1} << 40))
+        return false;
+    if (shapeOf(c) == kNoPeriodicShape) return true;
+    const double ends[2] = {static_cast<double>(1 - c.referenceIndex),
+                            static_cast<double>(int64_t{entries} - 1 - c.referenceIndex)};
+    const double farthest = std::max(std::fabs(ends[0]), std::fabs(ends[1]));
+    return std::fabs(c.startPhase) + farthest * std::fabs(c.phasePerSample) < kLargestPhase;
+}
+
+// How far an estimated pre-rounding code can lie from the plain one: the
+// estimates' errors times the scale, and a few ulps of the largest magnitude
+// in the sum for the roundings that differ (2^-45 of it is a wide margin).
+// NaN or infinite where the settings are too large to bound.
+double toleranceOf(const ChannelSynthesis &c) {
+    const bool sine = shapeOf(c) == SIM_WAVE_SINE;
+    const double half = shapeOf(c) != kNoPeriodicShape ? std::fabs(c.amplitude / 2) : 0;
+    const double noiseScale =
+        (c.noiseWave > 0 ? std::fabs(c.noiseWave) : 0) + (c.noise > 0 ? std::fabs(c.noise) : 0);
+    const double scale = std::fabs(c.codesPerVolt);
+    const double estimateError =
+        (sine ? half * kSineEstimateError : 0) + noiseScale * kGaussianEstimateError;
+    return scale * estimateError +
+           0x1p-45 * (scale * (std::fabs(c.offset) + 2 * half + kLargestGaussian * noiseScale) +
+                      std::fabs(c.zeroCode) + 1);
+}
+
+bool estimated(const ChannelSynthesis &c) {
+    return shapeOf(c) == SIM_WAVE_SINE || c.noiseWave > 0 || c.noise > 0;
 }
 
 } // namespace
 
+const UnitKernels &kernelsOf(VectorUnit unit) {
+#if SIM_X86_VECTOR_UNITS
+    if (unit == VectorUnit::Avx512) return kAvx512Kernels;
+    if (unit == VectorUnit::Avx2) return kAvx2Kernels;
+#endif
+    (void)unit;
+    return kBaselineKernels;
+}
+
+uint16_t exactSampleCode(const ChannelSynthesis &c, uint32_t k) {
+    return exactPaths(c).sample(c, k);
+}
+
+void synthesizeOn(VectorUnit unit, const ChannelSynthesis &c, uint16_t *out, uint32_t entries) {
+    if (entries <= 1) return;
+    const bool noiseWave = c.noiseWave > 0, noise = c.noise > 0;
+    if (shapeOf(c) == kNoPeriodicShape && !noiseWave && !noise) {
+        // The offset alone: every sample the same.
+        std::fill(out + 1, out + entries, sampleCode(c.zeroCode, c.codesPerVolt, c.offset));
+        return;
+    }
+    const RecordPlan plan{estimated(c) ? toleranceOf(c) : 0,
+                          std::clamp<double>(c.zeroCode, kLowestCode, kHighestCode)};
+    // An estimate's code is kept only where the tolerance is well below a
+    // code (false for NaN too).
+    if (!withinLanes(c, entries) || !(plan.tolerance < 0.25)) {
+        exactPaths(c).record(c, out, entries);
+        return;
+    }
+    kernelsOf(unit).lanes(shapeOf(c), noiseWave, noise)(c, plan, out, entries);
+}
+
 void synthesize(const ChannelSynthesis &channel, uint16_t *out, uint32_t entries) {
-    synthesizerFor(channel)(channel, out, entries);
+    synthesizeOn(widestVectorUnit(), channel, out, entries);
 }
 
 } // namespace sim

@@ -2,6 +2,8 @@
 // generator's waveform, offset and noise on the channel's range and position.
 #pragma once
 
+#include "vector_unit.h"
+
 #include <cstdint>
 
 namespace sim {
@@ -12,6 +14,7 @@ struct ChannelSynthesis {
     // grounded input, a code the generator does not know).
     int32_t waveform;
     double amplitude;      // volts peak to peak of the periodic shape
+    double duty;           // fraction of a square's period it is high
     double offset;         // volts on every sample
     double noise;          // added noise, volts rms; none unless above 0
     double noiseWave;      // the noise generator's own, volts rms; none unless above 0
@@ -26,8 +29,14 @@ struct ChannelSynthesis {
 
 constexpr int32_t kNoPeriodicShape = -1;
 
-// Writes entries 1..entries-1 of a record (entry 0 is the record's header).
-// Sample k lies (k - referenceIndex) sample intervals after the reference.
+// Writes entries 1..entries-1 of a record (entry 0 is the record's header):
+// the codes of the plain per-sample rule, worked out on the widest vector
+// unit of the CPU. Sample k lies (k - referenceIndex) sample intervals after
+// the reference.
 void synthesize(const ChannelSynthesis &channel, uint16_t *out, uint32_t entries);
+
+// The same on a given unit (one the CPU runs), for the tests.
+void synthesizeOn(VectorUnit unit, const ChannelSynthesis &channel, uint16_t *out,
+                  uint32_t entries);
 
 } // namespace sim

@@ -13,7 +13,8 @@ bool isPeriodic(const SimSignal &s) {
     return s.waveform >= SIM_WAVE_SINE && s.waveform <= SIM_WAVE_SAWTOOTH;
 }
 
-std::optional<double> crossingPhase(const SimSignal &s, double volts, bool rising) {
+std::optional<double> crossingPhase(const Generator &g, double volts, bool rising) {
+    const SimSignal &s = g.signal;
     if (!isPeriodic(s) || !(s.amplitude > 0)) return std::nullopt;
     // The level as a fraction of peak-to-peak, strictly between the peaks.
     const double y = volts / s.amplitude;
@@ -24,7 +25,7 @@ std::optional<double> crossingPhase(const SimSignal &s, double volts, bool risin
         return fraction(rising ? up : 0.5 - up);
     }
     case SIM_WAVE_SQUARE:
-        return rising ? 0.0 : 0.5;
+        return rising ? 0.0 : g.dutyPercent / 100;
     case SIM_WAVE_TRIANGLE:
         return fraction(rising ? y / 2 : 0.5 - y / 2);
     case SIM_WAVE_SAWTOOTH:

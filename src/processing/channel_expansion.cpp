@@ -1,26 +1,14 @@
 // sdChannelDataBuffer: the expanded record of one channel for its time base.
+#include "instrument/instrument_tables.h"
 #include "processing/processing.h"
 
 #include <cstring>
 
 namespace {
 
+namespace instrument = sdk::instrument;
 using sdk::processing::kLongRecord;
 using sdk::processing::kRawLength;
-
-struct ExpansionRow {
-    double singleRatio;
-    double dualRatio;
-    bool callerKernel; // the caller's InterpolationMode; otherwise linear
-};
-
-// Ratio of expanded entries per raw sample, by TimeBase 0..10.
-constexpr ExpansionRow kExpansionRows[] = {
-    {1650, 3320, true}, {666, 1336, true},   {332, 666, true},     {166, 332, true},
-    {67, 133, false},   {33.5, 67, false},   {16.65, 33.5, false}, {6.65, 13.32, false},
-    {3.33, 6.7, false}, {1.67, 3.34, false}, {1.33, 1.33, false},
-};
-constexpr uint16_t kRowCount = sizeof kExpansionRows / sizeof kExpansionRows[0];
 
 constexpr uint16_t kLinearMode = 2;
 constexpr uint16_t kCopyResult = 1;
@@ -43,14 +31,15 @@ extern "C" {
 uint16_t SDK_CALL sdChannelDataBuffer(AcquisitionSettings *acq, uint16_t interpolationMode,
                                       uint16_t *expanded, uint16_t *raw) {
     const uint16_t timeBase = acq->TimeBase;
-    if (timeBase >= kRowCount) {
+    if (timeBase >= instrument::kExpandedTimeBases) {
         const int length = acq->RecordLength == kTenKRecordLength ? kRawLength : kLongRecord;
         std::memmove(expanded, raw, length * sizeof *raw);
         return kCopyResult;
     }
-    const ExpansionRow &row = kExpansionRows[timeBase];
-    const double ratio = dualChannel(*acq) ? row.dualRatio : row.singleRatio;
-    const uint16_t kernel = row.callerKernel ? interpolationMode : kLinearMode;
+    const instrument::ExpansionRatio &row = instrument::kExpansionRatios[timeBase];
+    const double ratio = dualChannel(*acq) ? row.dual : row.single;
+    const uint16_t kernel =
+        timeBase <= instrument::kLastCallerKernelTimeBase ? interpolationMode : kLinearMode;
     sdk::processing::InterpolateRecord(kernel, ratio, expanded, raw, acq);
     return timeBase;
 }

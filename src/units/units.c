@@ -1,31 +1,19 @@
 /* The instrument's codes and time bases as volts and seconds. */
 #include "SDKVESKDLL_units.h"
+#include "instrument/instrument_tables.h"
 
 #include <math.h>
 
-#define VOLTAGE_CODES 9
-#define TIME_BASES 25
-#define LAST_EXPANDED_TIME_BASE 10 /* sdChannelDataBuffer interpolates up to here */
-#define LAST_LONG_EXPANSION 4      /* ... into 32768 entries up to here */
+#define LAST_LONG_EXPANSION 4 /* sdChannelDataBuffer expands into 32768 entries up to here */
 #define ENTRIES_PER_DIVISION 1000.0
 #define DISPLAY_ENTRIES 500
-#define DEFAULT_SECONDS_PER_DIVISION 1.0
 #define NO_DUAL_SOURCE 2
 #define BOTH_CHANNELS 2
 
-static const double kVoltsPerDivision[VOLTAGE_CODES] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5};
-
-static const double kSecondsPerDivision[TIME_BASES] = {
-    4e-9, 1e-8, 2e-8, 4e-8, 1e-7, 2e-7, 4e-7, 1e-6, 2e-6, 4e-6, 1e-5, 2e-5, 4e-5,
-    1e-4, 2e-4, 4e-4, 1e-3, 2e-3, 4e-3, 1e-2, 2e-2, 4e-2, 0.1,  0.2,  0.4};
-
-/* Expanded entries per raw sample at time bases 0..10: one channel, two. */
-static const double kExpansionRatio[LAST_EXPANDED_TIME_BASE + 1][2] = {
-    {1650, 3320},  {666, 1336},   {332, 666},  {166, 332},   {67, 133},   {33.5, 67},
-    {16.65, 33.5}, {6.65, 13.32}, {3.33, 6.7}, {1.67, 3.34}, {1.33, 1.33}};
+static const int kLastExpandedTimeBase = kExpandedTimeBases - 1;
 
 double SDK_CALL sduVoltsPerDivision(uint16_t voltageCode) {
-    return voltageCode < VOLTAGE_CODES ? kVoltsPerDivision[voltageCode] : NAN;
+    return voltageCode < kVoltageCodes ? kVoltsPerDivision[voltageCode] : NAN;
 }
 
 double SDK_CALL sduCodeToVolts(uint16_t code, uint16_t voltageCode, uint16_t position) {
@@ -45,7 +33,8 @@ uint16_t SDK_CALL sduTriggerLevel(double volts, uint16_t voltageCode, uint16_t p
 }
 
 double SDK_CALL sduSecondsPerDivision(uint16_t timeBase) {
-    return timeBase < TIME_BASES ? kSecondsPerDivision[timeBase] : DEFAULT_SECONDS_PER_DIVISION;
+    const TimeBaseRow *row = timeBase < kTimeBases ? &kTimeBaseRows[timeBase] : &kDefaultTimeBase;
+    return row->secondsPerDivision;
 }
 
 static uint32_t rawEntries(const AcquisitionSettings *acq) {
@@ -63,12 +52,16 @@ uint32_t SDK_CALL sduRecordEntries(const AcquisitionSettings *acq, uint16_t reco
         return rawEntries(acq);
     case SDU_EXPANDED_RECORD:
         if (acq->TimeBase <= LAST_LONG_EXPANSION) return SDK_RECORD_32K;
-        return acq->TimeBase <= LAST_EXPANDED_TIME_BASE ? SDK_RECORD_10K : rawEntries(acq);
+        return acq->TimeBase <= kLastExpandedTimeBase ? SDK_RECORD_10K : rawEntries(acq);
     case SDU_DISPLAY_RECORD:
         return DISPLAY_ENTRIES;
     default:
         return 0;
     }
+}
+
+uint16_t SDK_CALL sduSoftTriggerAvailable(const AcquisitionSettings *acq) {
+    return acq && sduRecordEntries(acq, SDU_EXPANDED_RECORD) == SDK_RECORD_32K;
 }
 
 /* Entries per division of a 32K record above time base 10. */
@@ -78,14 +71,15 @@ static double longRecordEntriesPerDivision(uint16_t timeBase) {
 }
 
 double SDK_CALL sduSampleInterval(const AcquisitionSettings *acq, uint16_t recordKind) {
-    if (!acq || acq->TimeBase >= TIME_BASES || recordKind > SDU_DISPLAY_RECORD) return NAN;
-    const double division = kSecondsPerDivision[acq->TimeBase];
+    if (!acq || acq->TimeBase >= kTimeBases || recordKind > SDU_DISPLAY_RECORD) return NAN;
+    const double division = kTimeBaseRows[acq->TimeBase].secondsPerDivision;
     if (recordKind == SDU_DISPLAY_RECORD)
         return division * SDU_HORIZONTAL_DIVISIONS / DISPLAY_ENTRIES;
-    if (acq->TimeBase <= LAST_EXPANDED_TIME_BASE) {
+    if (acq->TimeBase <= kLastExpandedTimeBase) {
         if (recordKind == SDU_EXPANDED_RECORD) return division / ENTRIES_PER_DIVISION;
         const int dual = acq->ChannelMode == BOTH_CHANNELS && acq->TriggerSource != NO_DUAL_SOURCE;
-        return division * kExpansionRatio[acq->TimeBase][dual] / ENTRIES_PER_DIVISION;
+        const ExpansionRatio *ratio = &kExpansionRatios[acq->TimeBase];
+        return division * (dual ? ratio->dual : ratio->single) / ENTRIES_PER_DIVISION;
     }
     if (acq->RecordLength == 10) return division / ENTRIES_PER_DIVISION;
     return division / longRecordEntriesPerDivision(acq->TimeBase);
@@ -98,7 +92,7 @@ static uint32_t expansionTriggerIndex(unsigned percent) {
 }
 
 static uint32_t rawTriggerIndex(const AcquisitionSettings *acq, unsigned percent) {
-    if (acq->TimeBase <= LAST_EXPANDED_TIME_BASE) return expansionTriggerIndex(percent);
+    if (acq->TimeBase <= kLastExpandedTimeBase) return expansionTriggerIndex(percent);
     const uint32_t entries = rawEntries(acq);
     const uint32_t index = (uint32_t)(percent * (entries == SDK_RECORD_10K ? 102.4 : 327.68));
     return index < entries ? index : entries - 1;
@@ -132,7 +126,7 @@ uint16_t SDK_CALL sduScreenWindow(const AcquisitionSettings *acq, uint32_t *firs
                                   uint32_t *count) {
     if (!acq || !first || !count) return 0;
     const unsigned percent = triggerPercent(acq);
-    if (acq->RecordLength == 10 || acq->TimeBase <= LAST_EXPANDED_TIME_BASE) {
+    if (acq->RecordLength == 10 || acq->TimeBase <= kLastExpandedTimeBase) {
         *first = (uint32_t)(percent * 102.4) - 100 * percent;
         *count = 10000;
         return 1;

@@ -73,12 +73,24 @@ static void checkRecord(void) {
 /* The kit: a double result, a record pointer and a record of doubles filled in. */
 static void checkKit(const AcquisitionSettings *acq) {
     SduMeasures m;
+    SduWaveformMeasures w;
     check(sduVoltsPerDivision(6) == 1.0, "sduVoltsPerDivision(6) is 1 V");
     check(sduCodeToVolts(160, 6, 128) == 1.0, "code 160 at position 128 is 1 V");
     check(sduMeasure(ch1, SDK_RECORD_10K, sduSampleInterval(acq, SDU_RAW_RECORD), 6, 128, &m) == 1,
           "sduMeasure");
     printf("channel 1: %g Vpp\n", m.PeakToPeak);
     check(m.PeakToPeak > 1.7 && m.PeakToPeak < 2.3, "the kit measures 2 Vpp");
+    /* The record of its own size, laid out as the kit's compiler lays it out. */
+    check(sizeof w == 168, "SduWaveformMeasures is 168 bytes");
+    w.Size = sizeof w;
+    check(sduMeasureWaveform(ch1, SDK_RECORD_10K, sduSampleInterval(acq, SDU_RAW_RECORD), 6, 128,
+                             &w) == 1,
+          "sduMeasureWaveform");
+    printf("channel 1: %g Hz, amplitude %g V, flags %u\n", w.Frequency, w.Amplitude,
+           (unsigned)w.Flags);
+    check(w.Flags == 0 && w.Frequency > 990 && w.Frequency < 1010, "the kit measures 1 kHz");
+    check(w.Amplitude > 1.94 && w.Amplitude < 2.06, "the kit measures an amplitude of 2 V");
+    check(sduSoftTriggerAvailable(acq) == 0, "no software trigger on a 10K record");
 }
 
 void clientStart(void) {

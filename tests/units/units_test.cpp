@@ -168,6 +168,24 @@ TEST(UnitsAutoSweep, PollsBeforeAForcedTrigger) {
     EXPECT_EQ(sduAutoSweepLimit(nullptr), 0);
 }
 
+// The software trigger searches and cuts 32768 entries: it is available
+// exactly where sdChannelDataBuffer writes a whole 32K record.
+TEST(UnitsSoftTrigger, AvailableWhereTheExpandedRecordHas32768Entries) {
+    constexpr uint16_t kMarker = 0xBEEF;
+    std::vector<uint16_t> raw(SDK_RECORD_32K, 100), expanded(SDK_RECORD_32K);
+    for (uint16_t tb = 0; tb <= 26; ++tb) {
+        for (const uint16_t recordLength : {10, 32, 0}) {
+            AcquisitionSettings acq = settings(tb, recordLength);
+            expanded.assign(SDK_RECORD_32K, kMarker);
+            sdChannelDataBuffer(&acq, 1, expanded.data(), raw.data());
+            const bool whole = expanded.back() != kMarker;
+            EXPECT_EQ(sduSoftTriggerAvailable(&acq), whole ? 1 : 0)
+                << "time base " << tb << ", RecordLength " << recordLength;
+        }
+    }
+    EXPECT_EQ(sduSoftTriggerAvailable(nullptr), 0);
+}
+
 // `periods` periods of a sine of `amplitude` codes about code 128, 100 entries a period.
 std::vector<uint16_t> sine(double periods, double amplitude) {
     std::vector<uint16_t> codes(static_cast<size_t>(periods * 100));

@@ -175,6 +175,28 @@ TEST_F(Capture, ASignalSpansItsPeakToPeakInCodes) {
     EXPECT_NEAR(*hi2, 128 + 80, 1);
 }
 
+// A square of duty cycle 25 % is high for a quarter of each period, and its
+// falling edge (where the falling trigger fires) is a quarter period after
+// the rising one.
+TEST_F(Capture, ASquaresDutyCyclePlacesItsFallingEdge) {
+    Settings s;
+    s.slope = 1;
+    s.offsets.Ch1TriggerLevel = 127; // code 128: 0 V
+    send(s);
+    SimStatus status{};
+    simGetStatus(0, &status);
+    const double frequency = 1 / (1000 * status.sampleInterval); // 1000 samples a period
+    setSignals(signal(SIM_WAVE_SQUARE, frequency, 2), signal(SIM_WAVE_DC, 0, 0));
+    ASSERT_EQ(simSetDuty(0, 1, 25), 1);
+    const Records r = capture(s);
+    // Ten whole periods.
+    EXPECT_NEAR(std::count(r.ch[0].begin() + 120, r.ch[0].begin() + 10120, 128 + 32), 2500, 2);
+    EXPECT_EQ(r.code(0, 5119), 160); // the trigger sample, 5120, is on the edge
+    EXPECT_EQ(r.code(0, 5121), 96);
+    EXPECT_EQ(r.code(0, 5120 - 249), 160);
+    EXPECT_EQ(r.code(0, 5120 - 251), 96); // the rising edge a quarter period before
+}
+
 TEST_F(Capture, AReadWritesTheEntriesOfItsLengthCodeOnly) {
     for (uint16_t code : {0, 1, 7}) {
         SCOPED_TRACE(code);

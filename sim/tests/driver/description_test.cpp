@@ -15,6 +15,12 @@ SimSignal channel(int ch) {
     return s;
 }
 
+double duty(int ch) {
+    double percent = -1;
+    simGetDuty(0, ch, &percent);
+    return percent;
+}
+
 void expectSignal(const SimSignal &s, const SimSignal &want) {
     EXPECT_EQ(s.waveform, want.waveform);
     EXPECT_DOUBLE_EQ(s.frequency, want.frequency);
@@ -30,8 +36,12 @@ TEST_F(Description, SignalsTakeUnitsPrefixesAndDefaults) {
     struct Case {
         const char *text;
         SimSignal want;
+        double duty = 50;
     } cases[] = {
         {"ch1=sine,1k,2Vpp", {SIM_WAVE_SINE, 1000, 2, 0, 0, 0}},
+        {"ch1=square,1k,2Vpp,duty=25%", {SIM_WAVE_SQUARE, 1000, 2, 0, 0, 0}, 25},
+        {"ch1=square,duty=0.5%,duty=99.5%", {SIM_WAVE_SQUARE, 1000, 1, 0, 0, 0}, 99.5},
+        {"ch1=square,duty=25% ch1=square", {SIM_WAVE_SQUARE, 1000, 1, 0, 0, 0}, 50},
         {"ch1=square,2Vpp,2.5MHz,offset=-300mV", {SIM_WAVE_SQUARE, 2.5e6, 2, -0.3, 0, 0}},
         {"ch1=triangle,50Hz,500mVpp,phase=90", {SIM_WAVE_TRIANGLE, 50, 0.5, 0, 0, 90}},
         {"ch1=sawtooth,0.5,1e-3Vpp,noise=2mV", {SIM_WAVE_SAWTOOTH, 0.5, 0.001, 0, 0.002, 0}},
@@ -48,7 +58,36 @@ TEST_F(Description, SignalsTakeUnitsPrefixesAndDefaults) {
         simReset();
         ASSERT_EQ(simConfigure(c.text), 1) << simLastError();
         expectSignal(channel(1), c.want);
+        EXPECT_EQ(duty(1), c.duty);
     }
+}
+
+// The duty cycle belongs to the channel: a channel item sets it (50 % when
+// left out), the signal alone and other items leave it.
+TEST_F(Description, TheDutyCycleChangesWithAChannelItemOnly) {
+    ASSERT_EQ(simSetDuty(0, 2, 30), 1);
+    const SimSignal square{SIM_WAVE_SQUARE, 500, 1, 0, 0, 0};
+    ASSERT_EQ(simSetSignal(0, 2, &square), 1);
+    ASSERT_EQ(simConfigure("noise=1mV ch1=sine"), 1);
+    EXPECT_EQ(duty(2), 30);
+    ASSERT_EQ(simConfigure("ch2=square"), 1);
+    EXPECT_EQ(duty(2), 50);
+    simSetDuty(0, 2, 30);
+    simReset();
+    EXPECT_EQ(duty(2), 50);
+}
+
+TEST_F(Description, TheDutyCycleTakesOnlyAPercentageStrictlyBetween0And100) {
+    for (const double percent : {0.0, 100.0, -5.0, 250.0, std::nan("")}) {
+        SCOPED_TRACE(percent);
+        EXPECT_EQ(simSetDuty(0, 2, percent), 0);
+        EXPECT_EQ(duty(2), 50);
+    }
+    EXPECT_EQ(simSetDuty(0, 3, 25), 0);
+    EXPECT_EQ(simSetDuty(SIM_MAX_DEVICES, 1, 25), 0);
+    EXPECT_EQ(simGetDuty(0, 1, nullptr), 0);
+    EXPECT_EQ(simSetDuty(0, 1, 0.01), 1);
+    EXPECT_EQ(duty(1), 0.01);
 }
 
 TEST_F(Description, TheDocumentedExampleSetsBothChannelsAndTheTiming) {
@@ -80,6 +119,11 @@ TEST_F(Description, ABadDescriptionIsRefusedWholeAndSaysWhy) {
         {"ch1=sine,offset=x", "'offset=x'"},
         {"ch1=sine,gain=2", "'gain=2'"},
         {"ch1=sine,,1k", "''"},
+        {"ch1=square,duty=25", "'duty=25'"},
+        {"ch1=square,duty=0%", "'duty=0%'"},
+        {"ch1=square,duty=100%", "'duty=100%'"},
+        {"ch1=square,duty=nan%", "'duty=nan%'"},
+        {"ch1=sine,duty=25%", "only a square"},
         {"ch3=sine", "'ch3=sine'"},
         {"noise=-1", "'noise=-1'"},
         {"clock=0", "'clock=0'"},

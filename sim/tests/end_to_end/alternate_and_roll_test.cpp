@@ -2,6 +2,7 @@
 #include "scope.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +77,53 @@ TEST_F(Roll, TheRollRecordShowsTheSignalOverTenDivisions) {
     EXPECT_NEAR(meanPeriod(run.roll[0].data(), 0, 501), 50, 1);
     EXPECT_EQ(run.roll[1],
               std::vector<uint16_t>(501, static_cast<uint16_t>(scope.codeOfVolts(1, -1.5))));
+}
+
+// In instant mode each read of the live input is one roll step (a fiftieth
+// of a division) later, so a roll driven by an application's clock takes a
+// step per pace and its samples lie a pace apart: over two seconds, 10000
+// steps at 10 ms per division, and a 50 Hz sine repeats every 100 steps
+// (slower time bases run until the roll record is full). In real time the
+// same holds wherever a read is quicker than a step (DSOVESKUSB_sim.h).
+TEST_F(Roll, OverTwoSecondsARollStepsAtItsPaceAndItsSamplesLieAPaceApart) {
+    struct Case {
+        uint16_t timeBase;
+        double secondsPerDivision;
+    } cases[] = {{19, 0.01}, {20, 0.02}, {21, 0.04}, {22, 0.1}, {23, 0.2}, {24, 0.4}};
+    constexpr int kCallsPerStep = 4; // the application polls four times a pace
+    constexpr double kPeriodSteps = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "time base " << c.timeBase);
+        simReset();
+        simSetInstant(1);
+        const double pace = c.secondsPerDivision * 0.02;
+        setSignals(signal(SIM_WAVE_SINE, 1 / (kPeriodSteps * pace), 4), signal(SIM_WAVE_DC, 0, 0));
+        Scope scope;
+        scope.acq.TimeBase = c.timeBase;
+        scope.apply();
+        RollRun run;
+        RollTiming timing{0, c.secondsPerDivision, 0, 0};
+        const auto call = [&](double now) {
+            timing.CurrentTime = now;
+            sdGetScrollData(kDevice, &scope.acq, &scope.offsets, &timing, 0, 0, scope.ch[0].data(),
+                            scope.ch[1].data(), run.roll[0].data(), run.roll[1].data(), 0, 0, 0);
+        };
+        call(0);
+        const long paces = std::max(std::lround(2 / pace), 600L);
+        const long calls = paces * kCallsPerStep;
+        SimStatus first{}, last{};
+        for (long i = 1; i <= calls; ++i) {
+            call(i * (pace / kCallsPerStep));
+            if (first.reads == 0) simGetStatus(kDevice, &first);
+        }
+        simGetStatus(kDevice, &last);
+        const double steps = last.reads - first.reads + 1;
+        EXPECT_NEAR(steps, paces, 1);
+        // The first read took the capture that apply() started; the rest
+        // each moved the instrument's clock on by one pace.
+        EXPECT_NEAR(last.clock - first.clock, (steps - 1) * pace, 1e-9 * paces * pace);
+        EXPECT_NEAR(meanPeriod(run.roll[0].data(), 0, 501), kPeriodSteps, 0.5);
+    }
 }
 
 TEST_F(Roll, AGroundedChannelRollsAtItsGroundCode) {
