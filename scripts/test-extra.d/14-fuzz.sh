@@ -7,13 +7,13 @@
 # input that breaks an invariant is kept as artifacts/<target>-crash-*.
 # Prints each target's executions; fails on any finding.
 #
-#   SDK_FUZZ_SECONDS    the step's budget in seconds (default 90): the targets
+#   SDK_FUZZ_SECONDS    the step's budget in seconds (default 120): the targets
 #                       run SDK_FUZZ_JOBS at a time, each for an equal share
 #   SDK_FUZZ_JOBS       targets at once (default: the cores, at most 8)
 #   SDK_FUZZ_BUILD_DIR  build tree (default build/fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-budget=${SDK_FUZZ_SECONDS:-90}
+budget=${SDK_FUZZ_SECONDS:-120}
 jobs=${SDK_FUZZ_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 build=${SDK_FUZZ_BUILD_DIR:-build/fuzz}
 
