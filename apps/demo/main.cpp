@@ -3,8 +3,8 @@
 #include "session.h"
 
 int main(int argc, char **argv) {
-    int exitCode = 0;
-    const auto options = demo::parseOptions(argc, argv, exitCode);
-    if (!options) return exitCode;
+    int exitStatus = 0;
+    const auto options = demo::parseOptions(argc, argv, exitStatus);
+    if (!options) return exitStatus;
     return demo::runSession(*options);
 }

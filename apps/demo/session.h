@@ -6,8 +6,8 @@
 
 namespace demo {
 
-// Runs the demo; returns the exit code (0 done, 1 the instrument or the
-// picture failed).
+// Runs the demo; returns the exit status (0 done, 1 the instrument or the
+// picture failed, 2 a request refused).
 int runSession(const Options &options);
 
 } // namespace demo

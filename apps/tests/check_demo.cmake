@@ -86,6 +86,20 @@ if(NOT result EQUAL 2 OR NOT out MATCHES "--timebase" OR EXISTS ${picture})
     message(FATAL_ERROR "a bad option was not refused cleanly (${result}):\n${out}")
 endif()
 
+# A factor keeps every digit on its way to the simulator (instant captures
+# take no time whatever the clock), and values take the prefixes p to G, k
+# and K alike.
+run_demo(result out --instant --clock 0.0000001 --level 0.0002KV --timebase 0.4ms
+         --size 4000x100 --output ${picture})
+if(NOT result EQUAL 0 OR NOT out MATCHES "time base 15: 400 us/div"
+   OR NOT out MATCHES "trigger: channel 1, rising, 200 mV,")
+    message(FATAL_ERROR "--clock 0.0000001 --level 0.0002KV (${result}):\n${out}")
+endif()
+run_demo(result out --instant --size 4001x100 --output ${picture})
+if(NOT result EQUAL 2 OR NOT out MATCHES "--size")
+    message(FATAL_ERROR "--size 4001x100 was not refused (${result}):\n${out}")
+endif()
+
 # Usage errors exit 2 and say why: a signal the simulator refuses, and a
 # malformed DSOVESKUSB_SIM (which would otherwise leave other signals running).
 run_demo(result out --instant --ch1 sine,abc --output ${picture})

@@ -1,8 +1,10 @@
 #include "acquisition.h"
 
-#include "SDKVESKDLL_units.h"
 #include "cpu_time.h"
+#include "failure.h"
 #include "frame_codec.h"
+#include "measure.h"
+#include "sample_span.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,15 +15,20 @@
 namespace viewer {
 namespace {
 
-constexpr uint16_t kUnread = 0xFFFF; // a read leaves entry 1 within 0..255
-constexpr uint16_t kAutoSweep = 0;
-constexpr uint16_t kSingleSweep = 2;
+namespace sdk = sdkveskdll;
+
 constexpr uint16_t kGroundCoupling = 2;
 constexpr uint16_t kAutosetStartTimeBase = 13;
-constexpr uint16_t kExternalSource = 2;
-constexpr uint16_t kMargin = 20;
-constexpr double kRollStepsPerDivision = 50;
-constexpr TraceColor kTraceColors[2] = {{255, 220, 0}, {0, 200, 255}};
+constexpr uint16_t kCentre = 128;
+constexpr uint16_t kFirstSampledTimeBase = 11;
+
+// Grid and traces of the channels switched on, or XY.
+sdk::DrawOptions drawOptions(const Settings &s) {
+    sdk::DrawOptions o;
+    o.xy = s.xy;
+    o.show = {s.channel[0].enabled, s.channel[1].enabled};
+    return o;
+}
 constexpr auto kIdlePause = std::chrono::milliseconds(20);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 
@@ -31,56 +38,59 @@ int64_t wallMicros() {
         .count();
 }
 
-uint16_t levelWord(const OffsetSettings &o, uint16_t source) {
-    return source == 1 ? o.Ch2TriggerLevel : o.Ch1TriggerLevel;
+// The instrument's setting of the viewer's: in roll mode the shorter record
+// (a roll step reads a whole record for one sample), and the external
+// trigger's level word at channel 1's range from mid-screen.
+sdk::Settings instrumentSettings(const Settings &s) {
+    sdk::Settings out;
+    for (int c = 0; c < 2; ++c) {
+        const Channel &from = s.channel[c];
+        sdk::ChannelSettings &to = out.channels[c];
+        to.enabled = from.enabled;
+        to.range = sdk::VoltsPerDivision::fromCode(from.voltage);
+        to.coupling = static_cast<sdk::Coupling>(from.coupling);
+        to.position = sdk::Position::fromCode(from.position);
+    }
+    out.trigger.source = static_cast<sdk::TriggerSource>(s.triggerSource);
+    out.trigger.slope = static_cast<sdk::Slope>(s.slope);
+    out.trigger.sweep = static_cast<sdk::Sweep>(s.sweep);
+    out.trigger.level = s.level;
+    out.trigger.position = s.triggerPosition;
+    out.trigger.externalLevel = sduTriggerLevel(s.level, s.channel[0].voltage, kCentre);
+    out.timeBase = sdk::TimeBase::fromIndex(s.timeBase);
+    out.recordLength =
+        s.roll ? sdk::RecordLength::Record10K : static_cast<sdk::RecordLength>(s.recordLength);
+    out.alternate = s.alternate;
+    out.interpolation = static_cast<sdk::Interpolation>(s.interpolation);
+    return out;
 }
 
 } // namespace
 
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                         const SimulatorLink &simulator)
-    : options_(options), store_(store), hub_(hub), simulator_(simulator),
-      screen_(options.width, options.height) {
-    for (int c = 0; c < 2; ++c) {
-        raw_[c].assign(SDK_RECORD_32K, 0);
-        last_[c].assign(SDK_RECORD_32K, 0);
-        expanded_[c].assign(SDK_RECORD_32K, 0);
-    }
-}
+                         const std::optional<sdk::Simulator> &simulator)
+    : options_(options), store_(store), hub_(hub), simulator_(simulator), roll_(options.instant) {}
 
 bool Acquisition::open(std::string &error) {
-    if (!screen_.valid()) {
-        error = "no drawing surface of " + std::to_string(options_.width) + "x" +
-                std::to_string(options_.height);
+    try {
+        screen_.emplace(options_.size);
+        scope_.emplace(options_.device);
+    } catch (const scopeapp::Failure &f) {
+        error = f.what();
+        return false;
+    } catch (const sdk::Error &e) {
+        error = scopeapp::reasonOf(e);
         return false;
     }
-    if (sdSearchDevice(options_.device) != 1) {
-        error = "no instrument found (device " + std::to_string(options_.device) + ")";
-        return false;
-    }
-    sdInitLevelRange(options_.device);
     return true;
 }
 
 // In the order the library's own procedures use.
 void Acquisition::apply(const Settings &s) {
-    const Channel &c1 = s.channel[0], &c2 = s.channel[1];
-    acq_ = {s.triggerSource, 2,
-            s.timeBase,      s.triggerPosition,
-            s.recordLength,  static_cast<uint16_t>(s.alternate ? 1 : 0)};
-    trigger_ = {0, 0, 0, s.sweep, s.slope};
-    offsets_ = {c1.position, c2.position, sduTriggerLevel(s.level, c1.voltage, c1.position),
-                sduTriggerLevel(s.level, c2.voltage, c2.position),
-                sduTriggerLevel(s.level, c1.voltage, 128)};
-    const uint32_t dev = options_.device;
-    sdSetVoltageAndCoupling(dev, c1.voltage, c2.voltage, c1.coupling, c2.coupling,
-                            acq_.TriggerSource);
-    sdSetOffset(dev, &offsets_, c1.voltage, c2.voltage, acq_.TriggerSource, 0);
-    sdSetTriggerAndSampleRate(dev, trigger_.TriggerSlope, &acq_, trigger_.TriggerFilter);
-    sdSetFilt(dev, &trigger_);
-    sdCaptureStart(dev);
-    sdTriggerEnabled(dev);
-    rollTiming_ = {0, 0, 0, 0};
+    scope_->apply(instrumentSettings(s));
+    rollAcq_ = scope_->records().acquisition;
+    rollOffsets_ = scope_->records().offsets;
+    roll_.restartClock();
 }
 
 static bool differs(const Generator &a, const Generator &b) {
@@ -90,201 +100,219 @@ static bool differs(const Generator &a, const Generator &b) {
 
 // Only a changed generator is sent, so the others keep their phase and noise.
 void Acquisition::applyGenerators(const Settings &s) {
-    if (!simulator_.available()) return;
+    if (!simulator_) return;
     for (int c = 0; c < 2; ++c) {
         if (generatorsSent_ && !differs(s.generator[c], sentGenerators_[c])) continue;
         sentGenerators_[c] = s.generator[c];
-        SimSignal signal{};
-        simulator_.getSignal(options_.device, c + 1, signal); // keeps the phase
-        const Generator &g = s.generator[c];
-        signal.waveform = g.wave;
-        signal.frequency = g.frequency;
-        signal.amplitude = g.amplitude;
-        signal.offset = g.offset;
-        signal.noise = g.noise;
-        simulator_.setSignal(options_.device, c + 1, signal);
+        try {
+            SimSignal signal = simulator_->signal(options_.device, c + 1); // keeps the phase
+            const Generator &g = s.generator[c];
+            signal.waveform = g.wave;
+            signal.frequency = g.frequency;
+            signal.amplitude = g.amplitude;
+            signal.offset = g.offset;
+            signal.noise = g.noise;
+            simulator_->setSignal(options_.device, c + 1, signal);
+        } catch (const sdk::Error &) {
+            // a device the simulator has no generators for
+        }
     }
     generatorsSent_ = true;
 }
 
-// As the demo applies it: autoset's voltage ranges and positions, the one time
-// base rule, and the viewer's own trigger and record choices put back.
-void Acquisition::autoset(Settings &s) {
-    AcquisitionSettings acq = {s.triggerSource, 2, kAutosetStartTimeBase, s.triggerPosition,
-                               s.recordLength,  0};
-    TriggerSettings trigger = {0, 0, 0, s.sweep, s.slope};
-    OffsetSettings offsets = {64, 192, 64, 192, 128};
-    AutosetSettings a{0, 0, 0, 0, 0, 0, 0, 1, 1};
-    sdAutoset(options_.device, &acq, &a, &trigger, &offsets, 0);
-    s.channel[0].voltage = a.Ch1Voltage;
-    s.channel[1].voltage = a.Ch2Voltage;
-    s.timeBase = sduAutosetTimeBase(&a, s.triggerSource);
-    s.channel[0].position = offsets.Ch1Position;
-    s.channel[1].position = offsets.Ch2Position;
-    if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+// As the demo applies it: autoset's voltage ranges and positions, and the one
+// time base rule; the viewer's own trigger and record choices stay. Both
+// channels take part, as they are.
+AutosetOutcome Acquisition::autoset(const Settings &s) {
+    sdk::Settings from = instrumentSettings(s);
+    from.timeBase = sdk::TimeBase::fromIndex(kAutosetStartTimeBase);
+    from.recordLength = static_cast<sdk::RecordLength>(s.recordLength);
+    from.alternate = false;
+    for (sdk::ChannelSettings &c : from.channels) {
+        c.enabled = true;
+        c.coupling = sdk::Coupling::DC;
+    }
+    const sdk::AutosetResult r = scope_->autoset(from);
+    AutosetOutcome outcome;
+    outcome.result = r.choice;
+    outcome.position[0] = r.offsets.Ch1Position;
+    outcome.position[1] = r.offsets.Ch2Position;
+    return outcome;
 }
 
 // One poll; true when it read a record.
 bool Acquisition::poll(const Settings &s) {
-    raw_[0][1] = kUnread;
-    const uint16_t phase =
-        sdGetData(options_.device, s.channel[0].voltage, s.channel[1].voltage, raw_[0].data(),
-                  raw_[1].data(), &acq_, &trigger_, &offsets_, 0, 0);
-    if (raw_[0][1] == kUnread) {
-        ++emptyPolls_;
-        return false;
-    }
+    const sdk::Capture c = scope_->poll(raw_);
+    if (!c.delivered()) return false;
     readAtMicros_ = wallMicros();
     // Past the auto sweep's limit of empty polls the library forces a trigger.
-    triggered_ = !(s.sweep == kAutoSweep && emptyPolls_ > sduAutoSweepLimit(&acq_));
-    emptyPolls_ = 0;
-    const size_t n = s.recordLength == 10 ? SDK_RECORD_10K : SDK_RECORD_32K;
+    triggered_ = c.status == sdk::CaptureStatus::Triggered;
     // In alternate mode each channel keeps the last record triggered on itself.
-    for (int c = 0; c < 2; ++c)
-        if (!s.alternate || phase == c) std::copy_n(raw_[c].begin(), n, last_[c].begin());
+    last_.take(raw_, c, s.alternate,
+               sduRecordEntries(&scope_->records().acquisition, SDU_RAW_RECORD));
     haveRecord_ = true;
     return true;
 }
 
-// Expansion, optional software trigger, decimation and the XY points.
+// Expansion, optional software trigger, decimation and the XY points, and
+// the screen drawn.
 void Acquisition::process(const Settings &s) {
-    AcquisitionSettings acq = acq_;
-    for (int c = 0; c < 2; ++c)
-        sdChannelDataBuffer(&acq, s.interpolation, expanded_[c].data(), last_[c].data());
-    AcquisitionSettings shown = acq_;
-    expandedLength_ = sduRecordEntries(&acq_, SDU_EXPANDED_RECORD);
+    const sdk::Records &records = scope_->records();
+    const bool aligned = s.softTrigger && softTriggerPossible(s);
+    screen_->show(records, static_cast<sdk::Interpolation>(s.interpolation), aligned,
+                  last_.records(), drawOptions(s));
+    span_ = expandedSamples(records.acquisition, s.interpolation);
     softTriggerIndex_ = -1;
-    const uint16_t source = acq_.TriggerSource == 1 ? 1 : 0;
-    const uint16_t level = levelWord(offsets_, source);
-    if (s.softTrigger && softTriggerPossible(s)) {
+    if (aligned) {
         // The crossing found in software leads a 10240-entry window of the
         // record, which is decimated as a 10K record.
-        const uint16_t percent = std::min<uint16_t>(acq_.TriggerPosition, 100);
-        const int windowTrigger = std::min(static_cast<int>(percent * 102.4), SDK_RECORD_10K - 1);
-        const uint16_t index = sdSoftFindTriggerPoint(
-            percent, 0, level, s.triggerSource == kExternalSource ? 0 : s.slope,
-            expanded_[source].data());
-        sdSoftFindTriggerPointCopy(percent, index, expanded_[1 - source].data());
-        softTriggerIndex_ = windowTrigger;
-        shown.RecordLength = 10;
-        expandedLength_ = SDK_RECORD_10K;
-    }
-    sduScreenWindow(&shown, &windowFirst_, &windowCount_);
-    for (int c = 0; c < 2; ++c) {
-        sdGetDisplayData(&shown, display_[c], expanded_[c].data());
-        for (uint32_t i = 0; i < SDK_ROLL_LENGTH; ++i)
-            xy_[c][i] = expanded_[c][windowFirst_ +
-                                     uint64_t(i) * (windowCount_ - 1) / (SDK_ROLL_LENGTH - 1)];
+        const sdk::Frame &frame = screen_->frame();
+        AcquisitionSettings window = frame.shown();
+        window.TimeBase = kFirstSampledTimeBase; // the window's trigger lies as a 10K record's
+        const uint32_t windowTrigger = sduTriggerIndex(&window, SDU_RAW_RECORD);
+        softTriggerIndex_ = static_cast<int>(windowTrigger);
+        span_ = within(span_, uint32_t(frame.softTriggerIndex() - windowTrigger), SDK_RECORD_10K);
     }
 }
 
-void Acquisition::roll(const Settings &s) {
-    const double division = sduSecondsPerDivision(s.timeBase);
-    const double pace = division / kRollStepsPerDivision;
-    if (rollTiming_.DivisionTime != division) {
-        rollTiming_ = {0, division, 0, 0};
-        for (auto &r : rollRecord_)
-            std::fill(std::begin(r), std::end(r), 0);
-    }
+// The instrument's clock: in instant mode a virtual one that the roll moves
+// on by a little more than a pace per call, so that each call takes a step.
+double Acquisition::rollClock() {
+    if (options_.instant) return rollClock_ += roll_.pace() * 1.001;
     static const Clock::time_point start = Clock::now();
-    rollTiming_.CurrentTime =
-        options_.instant
-            ? rollTiming_.CurrentTime + pace * 1.001
-            : std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
-    const double before = rollTiming_.LastStepTime;
-    sdGetScrollData(options_.device, &acq_, &offsets_, &rollTiming_, 0, 0, raw_[0].data(),
-                    raw_[1].data(), rollRecord_[0], rollRecord_[1], 0,
-                    s.channel[0].coupling == kGroundCoupling,
-                    s.channel[1].coupling == kGroundCoupling);
-    if (rollTiming_.LastStepTime != before) readAtMicros_ = wallMicros();
+    return std::chrono::duration<double>(Clock::now() - start).count() * options_.clockFactor;
 }
 
-void Acquisition::draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH],
-                       uint16_t *xy0, uint16_t *xy1) {
-    screen_.clear();
-    PanelRect panel{static_cast<uint16_t>(screen_.width()),
-                    static_cast<uint16_t>(screen_.height()),
-                    kMargin,
-                    kMargin,
-                    kMargin,
-                    kMargin};
-    const SdkDeviceContext dc = screen_.context();
-    sdMainPanelDrawGrid(dc, &panel);
-    if (s.xy) {
-        sdDisplayDataXYMode(dc, &panel, 1, xy0, xy1);
-        return;
-    }
+// The steps due now; the seconds of wall clock until the next one.
+double Acquisition::roll(const Settings &s) {
+    Roll::Scale scale;
+    scale.timeBase = s.timeBase;
     for (int c = 0; c < 2; ++c) {
-        if (!s.channel[c].enabled) continue;
-        TraceColor color = kTraceColors[c];
-        uint16_t codes[SDK_DISPLAY_LENGTH];
-        std::copy(std::begin(display[c]), std::end(display[c]), codes);
-        sdDisplayData(dc, &panel, 1, codes, &color);
+        scale.voltage[c] = s.channel[c].voltage;
+        scale.position[c] = s.channel[c].position;
     }
+    roll_.keep(scale);
+    const bool grounded[2] = {s.channel[0].coupling == kGroundCoupling,
+                              s.channel[1].coupling == kGroundCoupling};
+    if (roll_.step(
+            options_.device, rollAcq_, rollOffsets_, [this] { return rollClock(); }, grounded,
+            raw_[0].data(), raw_[1].data()))
+        readAtMicros_ = wallMicros();
+    return options_.instant ? 0 : roll_.untilNext(rollClock()) / options_.clockFactor;
 }
 
-std::string Acquisition::readouts(const Settings &s, bool rollFrame) {
-    double timePerDivision = 0;
-    const double rate = sdDisplaySampling(s.channel[0].enabled, s.channel[1].enabled,
-                                          s.triggerSource, s.timeBase, 0, &timePerDivision);
+// What the screen shows of a channel: the samples of the screen window, or
+// the filled entries of the roll record; nothing of a channel switched off.
+nlohmann::json Acquisition::channelReadouts(const Settings &s, int c, bool rollFrame) const {
+    SduMeasures m{};
+    const Channel &channel = s.channel[c];
+    if (!channel.enabled)
+        return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+                {"frequency", nullptr},
+                {"aliased", false},
+                {"vpp", nullptr},
+                {"mean", nullptr},
+                {"clipped", false}};
+    bool aliased = false;
+    if (rollFrame) {
+        const uint32_t filled = roll_.filled();
+        m = measureRecord(roll_.record(c) + SDK_ROLL_LENGTH - filled, filled, roll_.interval(),
+                          channel.voltage, channel.position);
+        // The frequency from the read each step takes, at the instrument's own
+        // rate and evenly spaced: the roll's samples are as late as the steps
+        // (a frame drawn between two delays the next). Above half the roll's
+        // rate the roll's trace is an alias of it.
+        const SduMeasures full = measureRecord(
+            raw_[c].data() + 1, sduRecordEntries(&rollAcq_, SDU_RAW_RECORD) - 1,
+            sduSampleInterval(&rollAcq_, SDU_RAW_RECORD), channel.voltage, channel.position);
+        if (full.Frequency > 0) m.Frequency = full.Frequency;
+        aliased = m.Frequency > 0.5 / roll_.interval();
+    } else if (haveRecord_) {
+        const sdk::Frame &frame = screen_->frame();
+        const SampleSpan shown = within(span_, frame.windowFirst(), frame.windowCount());
+        m = measureRecord(frame.expanded(c).data() + frame.windowFirst() + shown.first,
+                          shown.count(), frame.record(c).interval(), channel.voltage,
+                          channel.position);
+    }
+    return {{"vdiv", sduVoltsPerDivision(channel.voltage)},
+            {"frequency", m.Frequency},
+            {"aliased", aliased},
+            {"vpp", m.PeakToPeak},
+            {"mean", m.Mean},
+            {"clipped", m.ClippedLow || m.ClippedHigh}};
+}
+
+// The measures from the settings the record was captured with; the settings
+// in force now go with them for the page's controls.
+std::string Acquisition::readouts(const Settings &s, const Settings &current, bool rollFrame) {
+    const sdk::Sampling sampling = sdk::sampling(s.channel[0].enabled, s.channel[1].enabled,
+                                                 static_cast<sdk::TriggerSource>(s.triggerSource),
+                                                 sdk::TimeBase::fromIndex(s.timeBase));
+    const double rate = rollFrame ? 1 / roll_.interval() : sampling.samplesPerSecond;
     nlohmann::json channels = nlohmann::json::array();
-    const double interval = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision
-                                      : sduSampleInterval(&acq_, SDU_EXPANDED_RECORD);
-    for (int c = 0; c < 2; ++c) {
-        SduMeasures m{};
-        // What the screen shows of the channel.
-        const uint16_t *record = rollFrame ? rollRecord_[c] : expanded_[c].data() + windowFirst_;
-        const uint32_t count = rollFrame ? SDK_ROLL_LENGTH : windowCount_;
-        const bool measured = haveRecord_ || rollFrame;
-        if (measured)
-            sduMeasure(record, count, interval, s.channel[c].voltage, s.channel[c].position, &m);
-        channels.push_back({{"vdiv", sduVoltsPerDivision(s.channel[c].voltage)},
-                            {"frequency", m.Frequency},
-                            {"vpp", m.PeakToPeak},
-                            {"mean", m.Mean},
-                            {"clipped", m.ClippedLow || m.ClippedHigh}});
-    }
+    for (int c = 0; c < 2; ++c)
+        channels.push_back(channelReadouts(s, c, rollFrame));
     nlohmann::json r = {{"frame", frames_},
                         {"readAt", readAtMicros_},
-                        {"fps", fps_},
+                        {"fps", current.running ? fps_ : 0},
                         {"cpuPerFrame", cpuPerFrame_},
-                        {"timePerDiv", timePerDivision},
-                        {"sampleRate", rate * 1e6},
+                        {"timePerDiv", sampling.secondsPerDivision},
+                        {"sampleRate", rate},
                         {"channels", channels},
                         {"autosets", autosets_},
-                        {"settings", settingsToJson(s)}};
+                        {"settings", settingsToJson(current)}};
     r["triggered"] = rollFrame ? nlohmann::json() : nlohmann::json(triggered_);
+    if (rollFrame) r["rollFilled"] = roll_.filled();
     return r.dump();
 }
 
 void Acquisition::publish(const Settings &s, bool rollFrame) {
-    if (rollFrame) {
-        uint16_t display[2][SDK_DISPLAY_LENGTH];
-        for (int c = 0; c < 2; ++c) // the newest 500 codes as a trace
-            std::copy(rollRecord_[c] + 1, rollRecord_[c] + SDK_ROLL_LENGTH, display[c]);
-        draw(s, display, rollRecord_[0], rollRecord_[1]);
-    } else {
-        draw(s, display_, xy_[0], xy_[1]);
-    }
+    // A record's frame was drawn when it was processed.
+    if (rollFrame)
+        screen_->showRoll({roll_.record(0), SDK_ROLL_LENGTH}, {roll_.record(1), SDK_ROLL_LENGTH},
+                          drawOptions(s));
     auto frame = std::make_shared<Frame>();
     frame->number = ++frames_;
-    frame->readouts = readouts(s, rollFrame);
-    frame->message =
-        encodeFrame(frame->readouts, screen_.pixels(), screen_.width(), screen_.height());
+    frame->recordsFrame = frame->number;
+    frame->readouts = readouts(s, store_.settings(), rollFrame);
+    frame->message = encodeFrame(frame->readouts, screen_->pixels().data(), screen_->size().width,
+                                 screen_->size().height);
     for (int c = 0; c < 2; ++c) {
         frame->voltage[c] = s.channel[c].voltage;
         frame->position[c] = s.channel[c].position;
         if (rollFrame)
-            frame->records[c].assign(rollRecord_[c], rollRecord_[c] + SDK_ROLL_LENGTH);
+            frame->records[c].assign(roll_.record(c) + SDK_ROLL_LENGTH - roll_.filled(),
+                                     roll_.record(c) + SDK_ROLL_LENGTH);
         else
-            frame->records[c].assign(expanded_[c].begin(), expanded_[c].begin() + expandedLength_);
+            frame->records[c].assign(screen_->frame().expanded(c).begin() + span_.first,
+                                     screen_->frame().expanded(c).begin() + span_.end);
     }
-    frame->acq = acq_;
+    frame->firstEntry = rollFrame ? 0 : span_.first;
+    frame->acq = rollFrame ? rollAcq_ : scope_->records().acquisition;
     frame->softTriggerIndex = softTriggerIndex_;
-    frame->rollPace = rollFrame ? sduSecondsPerDivision(s.timeBase) / kRollStepsPerDivision : 0;
+    frame->rollPace = rollFrame ? roll_.interval() : 0;
     hub_.publish(std::move(frame));
     lastFrame_ = Clock::now();
     ++windowFrames_;
+}
+
+// While stopped the screen holds the last record as it was captured and
+// measured: a new frame changes only the settings for the page's controls.
+void Acquisition::publishHeld() {
+    const std::shared_ptr<const Frame> held = hub_.latest();
+    if (!held) return;
+    nlohmann::json r = nlohmann::json::parse(held->readouts);
+    r["frame"] = ++frames_;
+    r["fps"] = 0;
+    r["autosets"] = autosets_;
+    r["settings"] = settingsToJson(store_.settings());
+    auto frame = std::make_shared<Frame>(*held);
+    frame->number = frames_;
+    frame->readouts = r.dump();
+    // The screen still shows the held record: nothing is drawn while stopped.
+    frame->message = encodeFrame(frame->readouts, screen_->pixels().data(), screen_->size().width,
+                                 screen_->size().height);
+    hub_.publish(std::move(frame));
 }
 
 // Frames per second and CPU time per frame over windows of about a second.
@@ -301,41 +329,56 @@ void Acquisition::pace() {
     }
 }
 
+// Autosets asked for together are done once, as the newest of them.
+struct AutosetRequests {
+    uint64_t count = 0;
+    uint64_t newest = 0; // the version of the newest
+};
+
+static AutosetRequests autosetRequests(const std::vector<SettingsStore::QueuedAction> &actions) {
+    AutosetRequests r;
+    for (const auto &a : actions)
+        if (a.action == Action::Autoset) {
+            ++r.count;
+            r.newest = a.version;
+        }
+    return r;
+}
+
 void Acquisition::run(const std::atomic<bool> &stop) {
     uint64_t applied = 0;
-    std::vector<Action> actions;
     windowStart_ = Clock::now();
     windowCpu_ = threadCpuSeconds();
     const auto frameGap = std::chrono::duration<double>(1 / options_.maxFps);
     while (!stop.load()) {
-        uint64_t version = 0;
-        Settings s = store_.take(version, actions);
-        bool changed = version != applied;
-        for (Action a : actions)
-            if (a == Action::Autoset) {
-                autoset(s);
-                ++autosets_;
-                version = store_.replace(s);
-                changed = true;
-            }
+        SettingsStore::Snapshot taken = store_.take();
+        const Settings &s = taken.settings;
+        if (const AutosetRequests requests = autosetRequests(taken.actions); requests.count) {
+            const AutosetOutcome outcome = autoset(s);
+            autosets_ += requests.count;
+            store_.finishAutoset(requests.newest, outcome);
+            continue; // the next take has autoset's choice and the commands of meanwhile
+        }
+        const bool changed = taken.version != applied;
         if (changed) {
             applyGenerators(s);
             apply(s);
-            applied = version;
+            applied = taken.version;
         }
         pace();
         if (!s.running) {
-            if (changed && haveRecord_) {
-                process(s);
-                publish(s, false);
-            }
+            if (changed) publishHeld();
             std::this_thread::sleep_for(kIdlePause);
             continue;
         }
         if (s.roll) {
-            roll(s);
+            const double untilStep = roll(s);
             if (Clock::now() - lastFrame_ >= frameGap) publish(s, true);
-            if (!options_.instant) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const auto untilFrame = lastFrame_ + frameGap - Clock::now();
+            const double pause =
+                std::min(untilStep, std::chrono::duration<double>(untilFrame).count());
+            if (pause > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(std::min(pause, 0.02)));
             continue;
         }
         const Clock::time_point pollStart = Clock::now();
@@ -344,11 +387,8 @@ void Acquisition::run(const std::atomic<bool> &stop) {
             continue;
         }
         process(s);
+        if (s.sweep == kSingleSweep) store_.finishSingle(taken.runEpoch);
         publish(s, false);
-        if (s.sweep == kSingleSweep) {
-            s.running = false;
-            applied = store_.replace(s);
-        }
         // The reading poll also waits for the next capture's pre-trigger part:
         // pause only for what the frame rate cap leaves after that.
         const auto pollTime = Clock::now() - pollStart;

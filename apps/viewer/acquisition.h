@@ -4,14 +4,18 @@
 // in the library's own order before the next poll.
 #pragma once
 
-#include "SDKVESKDLL.h"
+#include "SDKVESKDLL.hpp"
+#include "roll.h"
+#include "sample_span.h"
 #include "screen.h"
 #include "shared_state.h"
-#include "simulator_link.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,7 @@ namespace viewer {
 
 struct AcquisitionOptions {
     uint32_t device = 0;
-    int width = 640;
-    int height = 520;
+    scopeapp::ScreenSize size;
     bool instant = false;   // the simulated captures take no time: poll without pauses
     double clockFactor = 1; // the simulated instrument's speed-up, for the roll clock
     double maxFps = 60;     // frames drawn per second at most
@@ -29,7 +32,7 @@ struct AcquisitionOptions {
 class Acquisition {
   public:
     Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                const SimulatorLink &simulator);
+                const std::optional<sdkveskdll::Simulator> &simulator);
     // Finds the instrument and reads its level range; false with the reason.
     bool open(std::string &error);
     void run(const std::atomic<bool> &stop);
@@ -39,41 +42,41 @@ class Acquisition {
 
     void apply(const Settings &s);
     void applyGenerators(const Settings &s);
-    void autoset(Settings &s);
+    AutosetOutcome autoset(const Settings &s);
     bool poll(const Settings &s);
-    void roll(const Settings &s);
+    double roll(const Settings &s);
+    double rollClock();
     void process(const Settings &s);
-    void draw(const Settings &s, const uint16_t (&display)[2][SDK_DISPLAY_LENGTH], uint16_t *xy0,
-              uint16_t *xy1);
     void publish(const Settings &s, bool rollFrame);
-    std::string readouts(const Settings &s, bool rollFrame);
+    void publishHeld();
+    nlohmann::json channelReadouts(const Settings &s, int c, bool rollFrame) const;
+    std::string readouts(const Settings &s, const Settings &current, bool rollFrame);
     void pace();
 
     AcquisitionOptions options_;
     SettingsStore &store_;
     FrameHub &hub_;
-    const SimulatorLink &simulator_;
-    Screen screen_;
+    const std::optional<sdkveskdll::Simulator> &simulator_;
+    std::optional<sdkveskdll::Instrument> scope_;
+    std::optional<scopeapp::Screen> screen_;
 
-    AcquisitionSettings acq_{};
-    TriggerSettings trigger_{};
-    OffsetSettings offsets_{};
-    std::vector<uint16_t> raw_[2], last_[2], expanded_[2];
-    uint16_t display_[2][SDK_DISPLAY_LENGTH] = {};
-    uint16_t xy_[2][SDK_ROLL_LENGTH] = {};
-    uint16_t rollRecord_[2][SDK_ROLL_LENGTH] = {};
-    RollTiming rollTiming_{};
+    // The roll's own copy of the records applied last: each step hands them
+    // to the library.
+    AcquisitionSettings rollAcq_{};
+    OffsetSettings rollOffsets_{};
+    sdkveskdll::RawRecords raw_;
+    scopeapp::ChannelRecords last_; // each channel's latest record
+    Roll roll_;
+    double rollClock_ = 0; // instant mode's virtual clock
     Generator sentGenerators_[2];
     bool generatorsSent_ = false;
     bool haveRecord_ = false;
-    uint32_t expandedLength_ = 0;
-    uint32_t windowFirst_ = 0, windowCount_ = 0; // the entries the screen shows
+    SampleSpan span_;           // the entries of the expanded records that hold samples
     int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
     bool triggered_ = true;     // false: forced by the auto sweep
-    uint32_t emptyPolls_ = 0;   // since the last read
 
     uint64_t frames_ = 0;
-    uint64_t autosets_ = 0; // autosets done, so a page sees one end
+    uint64_t autosets_ = 0; // autoset requests served, so a page sees one end
     Clock::time_point lastFrame_{};
     Clock::time_point windowStart_{};
     uint64_t windowFrames_ = 0;

@@ -1,8 +1,10 @@
 // scope-view: the SDK's live oscilloscope, served to a browser.
 #include "acquisition.h"
+#include "failure.h"
+#include "instrument_tables.h"
 #include "options.h"
 #include "server.h"
-#include "simulator_link.h"
+#include "simulator_setup.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -11,68 +13,50 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 using namespace viewer;
 
 namespace {
 
-int fail(const std::string &message, int code = 1) {
+int fail(const std::string &message, int code = scopeapp::kExitFailed) {
     std::fprintf(stderr, "scope-view: %s\n", message.c_str());
     return code;
 }
 
-// The simulated instrument's signals from the options (unless the
-// environment describes them and no option does).
-bool configureSimulator(const Options &o, const SimulatorLink &simulator) {
-    std::string items;
-    if (o.signalsGiven || !std::getenv("DSOVESKUSB_SIM"))
-        items = "ch1=" + o.ch1Signal + " ch2=" + o.ch2Signal;
-    if (o.noise) items += " noise=" + *o.noise;
-    if (o.seed) items += " seed=" + std::to_string(*o.seed);
-    if (o.acquisition.instant) items += " instant";
-    if (o.acquisition.clockFactor != 1)
-        items += " clock=" + std::to_string(o.acquisition.clockFactor);
-    items += o.simulatorItems;
-    if (!simulator.available()) {
-        std::fprintf(stderr, "scope-view: the driver is not the simulated instrument; "
-                             "its signal options are ignored\n");
-        return true;
-    }
-    std::string error;
-    if (simulator.configure(items, error)) return true;
-    fail("simulator: " + error);
-    return false;
-}
-
 // The generators as the simulator holds them, so the page starts from the truth.
-void readGenerators(const SimulatorLink &simulator, uint32_t dev, Settings &s) {
+void readGenerators(const sdkveskdll::Simulator &simulator, uint32_t dev, Settings &s) {
     for (int c = 0; c < 2; ++c) {
-        SimSignal signal{};
-        if (!simulator.getSignal(dev, c + 1, signal)) continue;
-        s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude, signal.offset,
-                          signal.noise};
+        try {
+            const SimSignal signal = simulator.signal(dev, c + 1);
+            s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude, signal.offset,
+                              signal.noise};
+        } catch (const sdkveskdll::Error &) {
+            // a device the simulator has no generators for: the defaults stay
+        }
     }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    Options o;
-    std::string error;
-    if (!parseOptions(argc, argv, o, error)) return fail(error, 2);
-    if (o.help) {
-        std::fputs(usage(), stdout);
-        return 0;
+    int exitStatus = 0;
+    const std::optional<Options> options = parseOptions(argc, argv, exitStatus);
+    if (!options) return exitStatus;
+    const Options &o = *options;
+    std::optional<sdkveskdll::Simulator> simulator;
+    try {
+        simulator = scopeapp::configureSimulator(o.signals, "scope-view");
+    } catch (const scopeapp::Failure &f) {
+        return fail(f.what(), f.exitStatus());
     }
-    const SimulatorLink simulator;
-    if (!configureSimulator(o, simulator)) return 2;
 
     Settings initial = defaultSettings();
-    initial.timeBase = o.timeBase.value_or(15);
-    if (simulator.available()) readGenerators(simulator, o.acquisition.device, initial);
-    SettingsStore store(initial, simulator.available());
+    initial.timeBase = o.timeBase.value_or(sdkveskdll::TimeBase::fromIndex(15)).index();
+    if (simulator) readGenerators(*simulator, o.acquisition.device, initial);
+    SettingsStore store(initial, simulator.has_value());
+    store.describeInstrument(instrumentTables());
+    std::string error;
     if (o.autosetAtStart) store.command(R"({"action":"autoset"})", error);
     FrameHub hub;
 

@@ -1,8 +1,11 @@
-// The viewer's command line.
+// The viewer's command line: the programs' shared options (signals, device,
+// size, time base) and its own (the server's address and limits, autoset at
+// start, the frame rate cap).
 #pragma once
 
 #include "acquisition.h"
 #include "server.h"
+#include "simulator_setup.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,20 +18,13 @@ struct Options {
     uint16_t port = 8080;
     AcquisitionOptions acquisition;
     ServerLimits limits;
-    // The simulated instrument's description, built from the signal options.
-    std::string ch1Signal = "sine,1k,3Vpp";
-    std::string ch2Signal = "square,2.5k,1.2Vpp,noise=10mV";
-    bool signalsGiven = false;
-    std::optional<std::string> noise;
-    std::optional<uint64_t> seed;
-    std::string simulatorItems;
-    std::optional<uint16_t> timeBase;
+    scopeapp::SignalOptions signals;
+    std::optional<sdkveskdll::TimeBase> timeBase;
     bool autosetAtStart = false;
-    bool help = false;
 };
 
-// Parses argv; false with the reason in `error`.
-bool parseOptions(int argc, char **argv, Options &o, std::string &error);
-const char *usage();
+// Reads argv. The options, or nullopt after printing the help (`exitStatus`
+// 0) or a message naming the bad option (`exitStatus` 2).
+std::optional<Options> parseOptions(int argc, const char *const *argv, int &exitStatus);
 
 } // namespace viewer

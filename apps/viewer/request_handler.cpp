@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 namespace viewer {
 namespace {
 
@@ -17,8 +20,17 @@ constexpr std::string_view kRecordsPath = "/api/records.csv";
 
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
-Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
+// Every answer: no page of another site may frame the viewer's controls or
+// take a reply for a type other than the one it is sent as.
+Response answer(const Request &request, http::status status) {
     Response r{status, request.version()};
+    r.set("X-Frame-Options", "DENY");
+    r.set("X-Content-Type-Options", "nosniff");
+    return r;
+}
+
+Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
+    Response r = answer(request, status);
     r.set(http::field::content_type, "application/json");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
@@ -43,6 +55,30 @@ bool splitHost(std::string_view text, std::string_view &host, std::string_view &
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     return !host.empty();
+}
+
+// application/json, in any case, with or without parameters. A page of
+// another site can send text/plain and form bodies without asking first; a
+// JSON body it cannot.
+bool isJson(std::string_view type) {
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    constexpr std::string_view kJson = "application/json";
+    return type.size() == kJson.size() &&
+           std::equal(type.begin(), type.end(), kJson.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// What a browser says of where a request comes from. A page of another site
+// (another port of this host included) may ask for the state and the records
+// without being let read them, over and over, and their cost falls on the
+// viewer: those requests are refused. Requests without the field come from
+// no browser, "none" from the user's own address bar or bookmark.
+bool fromAnotherSite(const Request &request) {
+    const auto site = request.find("Sec-Fetch-Site");
+    return site != request.end() && site->value() != "same-origin" && site->value() != "none";
 }
 
 bool isAddressLiteral(std::string_view host) {
@@ -78,6 +114,12 @@ RequestHandler::RequestHandler(const HostPolicy &policy, SettingsStore &store, F
     : policy_(policy), store_(store), hub_(hub), maxStreams_(maxStreams) {}
 
 Reply RequestHandler::handle(const Request &request, size_t streams) const {
+    // The fields the checks below read: given twice, the check and another
+    // server on the way could each read a different one.
+    for (const char *name : {"Host", "Origin", "Content-Type", "Sec-Fetch-Site"})
+        if (request.count(name) > 1)
+            return {errorResponse(request, http::status::bad_request,
+                                  std::string(name) + " is given twice")};
     const auto host = request.find(http::field::host);
     if (host == request.end() || !policy_.allowsHost(view(host->value())))
         return {errorResponse(request, http::status::forbidden, "foreign or missing Host")};
@@ -110,19 +152,27 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
         if (request.method() != http::verb::post) return {methodNotAllowed(request, "POST")};
         if (foreignOrigin)
             return {errorResponse(request, http::status::forbidden, "foreign Origin")};
+        if (!isJson(view(request[http::field::content_type])))
+            return {errorResponse(request, http::status::unsupported_media_type,
+                                  "a command is sent as application/json")};
         return {command(request)};
     }
-    if (path == kStatePath) return {get ? state(request) : methodNotAllowed(request, "GET")};
-    if (path == kRecordsPath) return {get ? records(request) : methodNotAllowed(request, "GET")};
+    if (path == kStatePath || path == kRecordsPath) {
+        if (!get) return {methodNotAllowed(request, "GET")};
+        if (fromAnotherSite(request))
+            return {errorResponse(request, http::status::forbidden,
+                                  "requests from another site are refused")};
+        return path == kStatePath ? Reply{state(request)} : records(request);
+    }
     const Asset *asset = findAsset(path);
     if (!asset) return {errorResponse(request, http::status::not_found, "no such page")};
     if (!get) return {methodNotAllowed(request, "GET")};
-    Response r{http::status::ok, request.version()};
+    Response r = answer(request, http::status::ok);
     r.set(http::field::content_type,
           boost::beast::string_view(asset->contentType.data(), asset->contentType.size()));
     r.set(http::field::cache_control, "no-cache");
-    r.set("Content-Security-Policy",
-          "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:");
+    r.set("Content-Security-Policy", "default-src 'self'; connect-src 'self'; "
+                                     "img-src 'self' blob: data:; frame-ancestors 'none'");
     r.keep_alive(request.keep_alive());
     r.body().assign(asset->body.data(), asset->body.size());
     r.prepare_payload();
@@ -131,7 +181,8 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
 
 Response RequestHandler::state(const Request &request) const {
     nlohmann::json body = {{"settings", settingsToJson(store_.settings())},
-                           {"simulated", store_.simulated()}};
+                           {"simulated", store_.simulated()},
+                           {"instrument", store_.instrument()}};
     if (const auto frame = hub_.latest())
         body["readouts"] = nlohmann::json::parse(frame->readouts, nullptr, false);
     return jsonResponse(request, http::status::ok, body);
@@ -145,17 +196,35 @@ Response RequestHandler::command(const Request &request) const {
                         {{"settings", settingsToJson(store_.settings())}});
 }
 
-Response RequestHandler::records(const Request &request) const {
+// Tens of milliseconds for a 32K record: made off the I/O thread, once per
+// record however many ask.
+Reply RequestHandler::records(const Request &request) const {
     const auto frame = hub_.latest();
-    if (!frame) return errorResponse(request, http::status::service_unavailable, "no record yet");
-    Response r{http::status::ok, request.version()};
+    if (!frame) return {errorResponse(request, http::status::service_unavailable, "no record yet")};
+    Response r = answer(request, http::status::ok);
     r.set(http::field::content_type, "text/csv");
     r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
-    r.body() = recordsCsv(*frame);
-    r.prepare_payload();
-    return r;
+    Reply reply{r};
+    reply.deferred = [this, r, frame]() mutable {
+        r.body() = *csv(*frame);
+        r.prepare_payload();
+        return r;
+    };
+    return reply;
+}
+
+std::shared_ptr<const std::string> RequestHandler::csv(const Frame &frame) const {
+    {
+        std::lock_guard<std::mutex> lock(csvMutex_);
+        if (csv_ && csvRecords_ == frame.recordsFrame) return csv_;
+    }
+    auto made = std::make_shared<const std::string>(recordsCsv(frame));
+    std::lock_guard<std::mutex> lock(csvMutex_);
+    csvRecords_ = frame.recordsFrame;
+    csv_ = made;
+    return made;
 }
 
 } // namespace viewer

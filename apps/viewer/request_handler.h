@@ -8,6 +8,9 @@
 #include <boost/beast/http.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,12 @@ class HostPolicy {
 };
 
 struct Reply {
+    Reply(Response r, bool upgrading = false) : response(std::move(r)), upgrade(upgrading) {}
     Response response;
     bool upgrade = false; // a WebSocket stream: accept the upgrade instead
+    // Costly work, to be done away from the I/O thread: its result replaces
+    // `response`. Empty for the rest.
+    std::function<Response()> deferred;
 };
 
 class RequestHandler {
@@ -47,12 +54,17 @@ class RequestHandler {
   private:
     Response state(const Request &request) const;
     Response command(const Request &request) const;
-    Response records(const Request &request) const;
+    Reply records(const Request &request) const;
+    // The CSV of a frame's records, made once for all who ask for it.
+    std::shared_ptr<const std::string> csv(const Frame &frame) const;
 
     const HostPolicy &policy_;
     SettingsStore &store_;
     FrameHub &hub_;
     size_t maxStreams_;
+    mutable std::mutex csvMutex_;
+    mutable uint64_t csvRecords_ = 0; // Frame::recordsFrame of csv_
+    mutable std::shared_ptr<const std::string> csv_;
 };
 
 // A plain reply of `status` whose JSON body carries `message` as "error".

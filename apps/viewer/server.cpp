@@ -1,10 +1,14 @@
 #include "server.h"
 
+#include "frame_socket.h"
+#include "http_connection.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -13,44 +17,69 @@
 namespace viewer {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kRequestTimeout = std::chrono::seconds(15);
+constexpr auto kRequestTimeout = std::chrono::seconds(15); // a whole request, or the wait for one
+constexpr size_t kMaxQueuedExports = 4;      // costly replies made or waiting; 503 beyond
 constexpr size_t kMaxIncomingMessage = 4096; // the page sends nothing on a stream
+// A stream whose frame has not gone out for this long (or whose handshake is
+// not done) is not being read: it gives its place to a new stream.
+constexpr auto kStalledStream = std::chrono::seconds(1);
+// ... and it is closed once it has stalled this long.
+constexpr auto kStreamWriteTimeout = std::chrono::seconds(10);
+constexpr auto kSweepPeriod = std::chrono::seconds(1);
+// Frames the kernel holds for a client that does not read: a few.
+constexpr int kStreamSendBuffer = 256 * 1024;
 constexpr char kBusyReply[] =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 class StreamSession;
+class HttpSession;
+
+// The sessions alive now; those that have ended drop out of `all`.
+template <typename T> std::vector<std::shared_ptr<T>> live(std::vector<std::weak_ptr<T>> &all) {
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const std::weak_ptr<T> &w) { return w.expired(); }),
+              all.end());
+    std::vector<std::shared_ptr<T>> alive;
+    for (const auto &w : all)
+        if (auto s = w.lock()) alive.push_back(std::move(s));
+    return alive;
+}
 
 } // namespace
 
 struct Server::State {
     State(net::io_context &io, const ServerLimits &limits, SettingsStore &store, FrameHub &hub)
-        : io(io), acceptor(io), limits(limits), store(store), hub(hub) {}
+        : io(io), acceptor(io), sweep(io), limits(limits), store(store), hub(hub) {}
 
-    // Stream sessions alive now (they drop out when they end).
-    size_t liveStreams() {
-        streams.erase(
-            std::remove_if(streams.begin(), streams.end(),
-                           [](const std::weak_ptr<StreamSession> &s) { return s.expired(); }),
-            streams.end());
-        return streams.size();
-    }
+    size_t liveStreams(); // frame streams open now
+    // Closes the stream that has stalled longest, if one has stalled for
+    // kStalledStream; true when it did.
+    bool dropStalledStream();
+    // Closes the connection that has waited longest for a request to come
+    // whole, if one is waiting; true when it did.
+    bool dropWaitingConnection();
 
     net::io_context &io;
     tcp::acceptor acceptor;
+    net::steady_timer sweep; // closes the streams that stall too long
     ServerLimits limits;
     SettingsStore &store;
     FrameHub &hub;
     std::optional<HostPolicy> policy;
     std::optional<RequestHandler> handler;
     std::vector<std::weak_ptr<StreamSession>> streams;
+    std::vector<std::weak_ptr<HttpSession>> requests;
     size_t connections = 0;
     bool stopped = false;
+    // Costly replies (the records as CSV) are made here, one at a time, so
+    // that the I/O thread goes on serving the streams meanwhile.
+    net::thread_pool exports{1};
+    size_t queuedExports = 0;
 };
 
 namespace {
@@ -73,23 +102,16 @@ class Counted {
 
 class StreamSession : public std::enable_shared_from_this<StreamSession>, Counted {
   public:
-    StreamSession(beast::tcp_stream &&stream, std::shared_ptr<State> state)
-        : Counted(std::move(state)), ws_(std::move(stream)) {}
+    StreamSession(tcp::socket &&socket, std::shared_ptr<State> state)
+        : Counted(std::move(state)), socket_(limitSendBuffer(std::move(socket))),
+          waitingSince_(SteadyClock::now()) {}
 
     void start(const Request &request) {
-        beast::get_lowest_layer(ws_).expires_never();
-        websocket::stream_base::timeout timeout =
-            websocket::stream_base::timeout::suggested(beast::role_type::server);
-        timeout.handshake_timeout = std::chrono::seconds(10);
-        timeout.idle_timeout = std::chrono::seconds(30);
-        timeout.keep_alive_pings = true;
-        ws_.set_option(timeout);
-        ws_.read_message_max(kMaxIncomingMessage);
-        ws_.binary(true);
-        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) return;
+        socket_.accept(request, [self = shared_from_this()](bool ok) {
+            if (!ok) return self->end();
             self->open_ = true;
-            self->readLoop();
+            self->waitingSince_ = SteadyClock::now();
+            self->socket_.discardIncoming(kMaxIncomingMessage, [self] { self->end(); });
             self->offer(self->state_->hub.latest());
         });
     }
@@ -101,86 +123,120 @@ class StreamSession : public std::enable_shared_from_this<StreamSession>, Counte
         if (!writing_) writeNext();
     }
 
+    // How long a frame (or the handshake) has waited to go out; 0 when none waits.
+    SteadyClock::duration stalledFor(SteadyClock::time_point now) const {
+        if (ended_ || (open_ && !writing_)) return SteadyClock::duration::zero();
+        return now - waitingSince_;
+    }
+
     void close() {
         if (!open_) return;
         open_ = false;
-        ws_.async_close(websocket::close_code::going_away,
-                        [self = shared_from_this()](beast::error_code) {});
+        socket_.close();
+    }
+
+    // Closes the socket now: a write that does not go out holds up a close.
+    void drop() {
+        end();
+        socket_.abort();
     }
 
   private:
+    static tcp::socket limitSendBuffer(tcp::socket &&socket) {
+        boost::system::error_code ignored;
+        socket.set_option(net::socket_base::send_buffer_size(kStreamSendBuffer), ignored);
+        return std::move(socket);
+    }
+
+    void end() {
+        open_ = false;
+        ended_ = true;
+    }
+
     void writeNext() {
         if (!open_ || !latest_ || latest_ == sent_) return;
         sent_ = latest_;
         writing_ = true;
-        ws_.async_write(net::buffer(sent_->message),
-                        [self = shared_from_this()](beast::error_code ec, size_t) {
-                            self->writing_ = false;
-                            if (ec) {
-                                self->open_ = false;
-                                return;
-                            }
-                            self->writeNext();
-                        });
+        waitingSince_ = SteadyClock::now();
+        socket_.write(std::shared_ptr<const std::string>(sent_, &sent_->message),
+                      [self = shared_from_this()](bool ok) {
+                          self->writing_ = false;
+                          if (!ok) return self->end();
+                          self->writeNext();
+                      });
     }
 
-    void readLoop() {
-        ws_.async_read(incoming_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) {
-                self->open_ = false;
-                return;
-            }
-            self->incoming_.consume(self->incoming_.size());
-            self->readLoop();
-        });
-    }
-
-    websocket::stream<beast::tcp_stream> ws_;
-    beast::flat_buffer incoming_;
+    FrameSocket socket_;
     std::shared_ptr<const Frame> latest_, sent_;
+    SteadyClock::time_point waitingSince_; // of the frame in flight, or the handshake
     bool writing_ = false;
     bool open_ = false;
+    bool ended_ = false;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
   public:
     HttpSession(tcp::socket &&socket, std::shared_ptr<State> state)
-        : Counted(std::move(state)), stream_(std::move(socket)) {
-        // Frames go out at once rather than waiting to fill a segment.
-        beast::error_code ignored;
-        stream_.socket().set_option(tcp::no_delay(true), ignored);
-    }
+        : Counted(std::move(state)), connection_(std::move(socket)) {}
 
     void read() {
-        parser_.emplace();
-        parser_->header_limit(static_cast<uint32_t>(state_->limits.maxHeaderBytes));
-        parser_->body_limit(state_->limits.maxBody);
-        stream_.expires_after(kRequestTimeout);
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+        const RequestLimits limits{state_->limits.maxHeaderBytes, state_->limits.maxBody,
+                                   kRequestTimeout};
+        waiting_ = true;
+        waitingSince_ = SteadyClock::now();
+        connection_.read(limits, [self = shared_from_this()](ReadResult result, Request &&r) {
+            self->waiting_ = false;
+            self->onRead(result, std::move(r));
+        });
+    }
+
+    // Since when the connection has waited for its next request to come
+    // whole; nothing while a request is being answered.
+    std::optional<SteadyClock::time_point> waitingSince() const {
+        if (!waiting_) return std::nullopt;
+        return waitingSince_;
+    }
+
+    void drop() {
+        waiting_ = false;
+        connection_.abort();
     }
 
   private:
-    void onRead(beast::error_code ec) {
-        if (ec == http::error::body_limit)
+    void onRead(ReadResult result, Request &&request) {
+        if (result == ReadResult::BodyTooLarge)
             return refuse(http::status::payload_too_large, "the body is too large");
-        if (ec == http::error::header_limit)
+        if (result == ReadResult::HeaderTooLarge)
             return refuse(http::status::request_header_fields_too_large, "the header is too large");
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-            ec == net::error::operation_aborted || ec == net::error::eof ||
-            ec == net::error::connection_reset || state_->stopped)
-            return shutdown();
-        if (ec) return refuse(http::status::bad_request, "malformed request");
-        Request request = parser_->release();
+        if (result == ReadResult::Closed || state_->stopped) return connection_.shutdownSend();
+        if (result == ReadResult::Malformed)
+            return refuse(http::status::bad_request, "malformed request");
         if (static_cast<size_t>(std::distance(request.begin(), request.end())) >
             state_->limits.maxHeaderFields)
             return refuse(http::status::request_header_fields_too_large, "too many header fields");
+        if (boost::beast::websocket::is_upgrade(request) &&
+            state_->liveStreams() >= state_->limits.maxStreams)
+            state_->dropStalledStream();
         Reply reply = state_->handler->handle(request, state_->liveStreams());
+        if (reply.deferred) return defer(request, std::move(reply.deferred));
         if (!reply.upgrade) return write(std::move(reply.response));
-        auto session = std::make_shared<StreamSession>(std::move(stream_), state_);
+        auto session = std::make_shared<StreamSession>(connection_.release(), state_);
         state_->streams.push_back(session);
         session->start(request);
+    }
+
+    void defer(const Request &request, std::function<Response()> job) {
+        if (state_->queuedExports >= kMaxQueuedExports)
+            return write(errorResponse(request, http::status::service_unavailable,
+                                       "busy with other exports: ask again"));
+        ++state_->queuedExports;
+        net::post(state_->exports, [self = shared_from_this(), job = std::move(job)] {
+            Response r = job();
+            net::post(self->state_->io, [self, r = std::move(r)]() mutable {
+                --self->state_->queuedExports;
+                self->write(std::move(r));
+            });
+        });
     }
 
     void refuse(http::status status, const std::string &message) {
@@ -192,45 +248,91 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, Counted {
     }
 
     void write(Response &&response) {
-        auto r = std::make_shared<Response>(std::move(response));
-        http::async_write(stream_, *r,
-                          [self = shared_from_this(), r](beast::error_code ec, size_t) {
-                              if (ec || !r->keep_alive() || self->state_->stopped)
-                                  return self->shutdown();
+        const bool again = response.keep_alive();
+        connection_.write(std::move(response), kRequestTimeout,
+                          [self = shared_from_this(), again](bool ok) {
+                              if (!ok || !again || self->state_->stopped)
+                                  return self->connection_.shutdownSend();
                               self->read();
                           });
     }
 
-    void shutdown() {
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    }
-
-    beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    HttpConnection connection_;
+    SteadyClock::time_point waitingSince_;
+    bool waiting_ = false;
 };
+
+} // namespace
+
+size_t State::liveStreams() { return live(streams).size(); }
+
+bool State::dropStalledStream() {
+    const auto now = SteadyClock::now();
+    std::shared_ptr<StreamSession> worst;
+    for (const auto &s : live(streams))
+        if (s->stalledFor(now) >= kStalledStream &&
+            (!worst || s->stalledFor(now) > worst->stalledFor(now)))
+            worst = s;
+    if (!worst) return false;
+    worst->drop();
+    streams.erase(
+        std::remove_if(streams.begin(), streams.end(),
+                       [&](const std::weak_ptr<StreamSession> &w) { return w.lock() == worst; }),
+        streams.end());
+    return true;
+}
+
+bool State::dropWaitingConnection() {
+    std::shared_ptr<HttpSession> oldest;
+    for (const auto &s : live(requests))
+        if (s->waitingSince() && (!oldest || *s->waitingSince() < *oldest->waitingSince()))
+            oldest = s;
+    if (!oldest) return false;
+    oldest->drop();
+    return true;
+}
+
+namespace {
 
 void refuseBusy(tcp::socket &&socket) {
     auto s = std::make_shared<tcp::socket>(std::move(socket));
     net::async_write(*s, net::buffer(kBusyReply, sizeof kBusyReply - 1),
-                     [s](beast::error_code, size_t) {
-                         beast::error_code ignored;
+                     [s](boost::system::error_code, size_t) {
+                         boost::system::error_code ignored;
                          s->shutdown(tcp::socket::shutdown_both, ignored);
                      });
 }
 
+// At the limit of connections a new one takes the place of the one that has
+// waited longest for a request: idle or trickling connections cannot keep
+// the page from its user.
 void acceptLoop(std::shared_ptr<State> state) {
-    state->acceptor.async_accept(state->io, [state](beast::error_code ec, tcp::socket socket) {
+    state->acceptor.async_accept(state->io, [state](boost::system::error_code ec,
+                                                    tcp::socket socket) {
         if (ec || state->stopped) {
             if (!state->stopped) acceptLoop(state);
             return;
         }
-        if (state->connections >= state->limits.maxConnections)
+        if (state->connections >= state->limits.maxConnections && !state->dropWaitingConnection()) {
             refuseBusy(std::move(socket));
-        else
-            std::make_shared<HttpSession>(std::move(socket), state)->read();
+        } else {
+            auto session = std::make_shared<HttpSession>(std::move(socket), state);
+            state->requests.push_back(session);
+            session->read();
+        }
         acceptLoop(state);
+    });
+}
+
+// Streams that have not taken a frame for kStreamWriteTimeout are closed.
+void sweepLoop(std::shared_ptr<State> state) {
+    state->sweep.expires_after(kSweepPeriod);
+    state->sweep.async_wait([state](boost::system::error_code ec) {
+        if (ec || state->stopped) return;
+        const auto now = SteadyClock::now();
+        for (const auto &s : live(state->streams))
+            if (s->stalledFor(now) >= kStreamWriteTimeout) s->drop();
+        sweepLoop(state);
     });
 }
 
@@ -243,10 +345,14 @@ Server::Server(net::io_context &io, const std::string &address, uint16_t port,
     requestedPort_ = port;
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    // No export may end while the state it uses goes.
+    state_->exports.stop();
+    state_->exports.join();
+}
 
 bool Server::start(std::string &error) {
-    beast::error_code ec;
+    boost::system::error_code ec;
     const auto address = net::ip::make_address(address_, ec);
     if (ec) {
         error = "not an address: " + address_;
@@ -268,16 +374,17 @@ bool Server::start(std::string &error) {
         const auto state = weak.lock();
         if (!state) return;
         net::post(state->io, [state, frame = std::move(frame)] {
-            for (const auto &s : state->streams)
-                if (const auto session = s.lock()) session->offer(frame);
+            for (const auto &s : live(state->streams))
+                s->offer(frame);
         });
     });
     acceptLoop(state_);
+    sweepLoop(state_);
     return true;
 }
 
 uint16_t Server::port() const {
-    beast::error_code ec;
+    boost::system::error_code ec;
     return state_->acceptor.local_endpoint(ec).port();
 }
 
@@ -285,10 +392,11 @@ void Server::stop() {
     state_->hub.listen(nullptr);
     net::post(state_->io, [state = state_] {
         state->stopped = true;
-        beast::error_code ignored;
+        boost::system::error_code ignored;
         state->acceptor.close(ignored);
-        for (const auto &s : state->streams)
-            if (const auto session = s.lock()) session->close();
+        state->sweep.cancel();
+        for (const auto &s : live(state->streams))
+            s->close();
     });
 }
 

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace viewer {
 namespace {
 
 using nlohmann::json;
 
-constexpr uint16_t kVoltageCodes = 9;
-constexpr uint16_t kLastTimeBase = 24;
 constexpr double kMiddleCode = 128;
 constexpr double kMaxLevelVolts = 40; // eight divisions of the widest range
 
@@ -37,8 +37,7 @@ constexpr Names<3> kCouplings{{"ac", "dc", "gnd"}};
 constexpr Names<3> kSources{{"ch1", "ch2", "ext"}};
 constexpr Names<2> kSlopes{{"rising", "falling"}};
 constexpr Names<3> kSweeps{{"auto", "normal", "single"}};
-constexpr Names<2> kRecords{{"10k", "32k"}};
-constexpr uint16_t kRecordCodes[2] = {10, 32};
+constexpr Names<2> kRecords{{kRecordNames[0], kRecordNames[1]}};
 // Interpolation codes by name: 0 step, 2 linear, any other sin(x)/x.
 constexpr Names<3> kInterpolations{{"step", "sinc", "linear"}};
 constexpr Names<6> kWaves{{"sine", "square", "triangle", "sawtooth", "dc", "noise"}};
@@ -103,12 +102,13 @@ template <size_t N> int takeName(const json &v, const std::string &path, const N
 uint16_t takeVoltage(const json &v, const std::string &path) {
     if (!v.is_number()) reject(path, "must be volts per division (a number)");
     const double volts = v.get<double>();
-    for (uint16_t code = 0; code < kVoltageCodes; ++code) {
+    const uint16_t codes = sdkveskdll::VoltsPerDivision::count();
+    for (uint16_t code = 0; code < codes; ++code) {
         const double range = sduVoltsPerDivision(code);
         if (std::fabs(volts - range) <= range * 1e-9) return code;
     }
     std::string ranges;
-    for (uint16_t code = 0; code < kVoltageCodes; ++code)
+    for (uint16_t code = 0; code < codes; ++code)
         ranges += (code ? ", " : "") + show(sduVoltsPerDivision(code));
     reject(path, show(volts) + " V is not a range (" + ranges + ")");
 }
@@ -126,11 +126,22 @@ void forEachField(const json &v, const std::string &path, const Handlers &handle
     }
 }
 
-void takeChannel(const json &v, const std::string &path, Channel &c) {
+// `fields`: the AutosetField bits of the channel's range and position, set
+// in `touched` when the command names them.
+struct ChannelFields {
+    uint32_t volts, position;
+};
+
+void takeChannel(const json &v, const std::string &path, Channel &c, ChannelFields fields,
+                 uint32_t &touched) {
     forEachField(
         v, path,
         {{"enabled", [&](const json &x, const std::string &p) { c.enabled = takeBool(x, p); }},
-         {"vdiv", [&](const json &x, const std::string &p) { c.voltage = takeVoltage(x, p); }},
+         {"vdiv",
+          [&](const json &x, const std::string &p) {
+              c.voltage = takeVoltage(x, p);
+              touched |= fields.volts;
+          }},
          {"coupling",
           [&](const json &x, const std::string &p) {
               c.coupling = static_cast<uint16_t>(takeName(x, p, kCouplings));
@@ -139,6 +150,7 @@ void takeChannel(const json &v, const std::string &path, Channel &c) {
               const double divisions = takeNumber(x, p, kPosition);
               c.position = static_cast<uint16_t>(kMiddleCode -
                                                  std::round(divisions * SDU_CODES_PER_DIVISION));
+              touched |= fields.position;
           }}});
 }
 
@@ -180,11 +192,18 @@ void takeCommand(const json &v, bool simulated, Command &c) {
     };
     forEachField(
         v, "",
-        {{"ch1", [&](const json &x, const std::string &p) { takeChannel(x, p, s.channel[0]); }},
-         {"ch2", [&](const json &x, const std::string &p) { takeChannel(x, p, s.channel[1]); }},
+        {{"ch1",
+          [&](const json &x, const std::string &p) {
+              takeChannel(x, p, s.channel[0], {kCh1VoltsField, kCh1PositionField}, c.autosetFields);
+          }},
+         {"ch2",
+          [&](const json &x, const std::string &p) {
+              takeChannel(x, p, s.channel[1], {kCh2VoltsField, kCh2PositionField}, c.autosetFields);
+          }},
          {"timebase",
           [&](const json &x, const std::string &p) {
-              s.timeBase = takeInteger(x, p, 0, kLastTimeBase);
+              s.timeBase = takeInteger(x, p, 0, sdkveskdll::TimeBase::count() - 1);
+              c.autosetFields |= kTimeBaseField;
           }},
          {"trigger", [&](const json &x, const std::string &p) { takeTrigger(x, p, s); }},
          {"sweep",
@@ -222,19 +241,48 @@ void takeCommand(const json &v, bool simulated, Command &c) {
     if (v.empty()) reject("command", "is empty");
     if (s.softTrigger && !softTriggerPossible(s))
         reject("softTrigger", "needs a 32K record at time base 11 or above, or time base 0..4");
+    if (s.roll && !rollPossible(s))
+        reject("roll",
+               "needs time base " + std::to_string(kFirstRollTimeBase) + " (10 ms/div) or slower");
 }
 
 } // namespace
 
 bool softTriggerPossible(const Settings &s) {
-    return s.timeBase <= 4 || (s.timeBase >= 11 && s.recordLength != 10);
+    AcquisitionSettings acq{};
+    acq.TimeBase = s.timeBase;
+    acq.RecordLength = s.recordLength;
+    return sdkveskdll::softTriggerPossible(acq);
+}
+
+bool rollPossible(const Settings &s) { return s.timeBase >= kFirstRollTimeBase; }
+
+// Parses JSON that names each member of an object once: a repeated key
+// would otherwise stand for whichever of its values the parser keeps. Empty
+// `duplicate` when there is none.
+json parseOnce(std::string_view body, std::string &duplicate) {
+    std::vector<std::set<std::string>> objects; // the keys of each object open now
+    const json::parser_callback_t once = [&](int, json::parse_event_t event, json &parsed) {
+        if (event == json::parse_event_t::object_start) objects.emplace_back();
+        if (event == json::parse_event_t::object_end) objects.pop_back();
+        if (event == json::parse_event_t::key && !objects.back().insert(parsed).second &&
+            duplicate.empty())
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    return json::parse(body.begin(), body.end(), once, false);
 }
 
 bool parseCommand(std::string_view body, const Settings &current, bool simulated, Command &out,
                   std::string &error) {
-    const json v = json::parse(body.begin(), body.end(), nullptr, false);
+    std::string duplicate;
+    const json v = parseOnce(body, duplicate);
     if (v.is_discarded()) {
         error = "the body is not JSON";
+        return false;
+    }
+    if (!duplicate.empty()) {
+        error = "\"" + duplicate + "\" is given twice";
         return false;
     }
     Command c;
@@ -247,6 +295,20 @@ bool parseCommand(std::string_view body, const Settings &current, bool simulated
     }
     out = c;
     return true;
+}
+
+Settings withAutoset(const Settings &current, const AutosetOutcome &outcome, uint32_t fields) {
+    Settings s = current;
+    const uint16_t volts[2] = {outcome.result.Ch1Voltage, outcome.result.Ch2Voltage};
+    for (int c = 0; c < 2; ++c) {
+        if (fields & (c ? kCh2VoltsField : kCh1VoltsField)) s.channel[c].voltage = volts[c];
+        if (fields & (c ? kCh2PositionField : kCh1PositionField))
+            s.channel[c].position = outcome.position[c];
+    }
+    if (fields & kTimeBaseField) s.timeBase = sduAutosetTimeBase(&outcome.result, s.triggerSource);
+    if (s.softTrigger && !softTriggerPossible(s)) s.softTrigger = false;
+    if (s.roll && !rollPossible(s)) s.roll = false;
+    return s;
 }
 
 json settingsToJson(const Settings &s) {

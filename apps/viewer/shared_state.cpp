@@ -13,24 +13,43 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     std::lock_guard<std::mutex> lock(mutex_);
     Command c;
     if (!parseCommand(body, settings_, simulated_, c, error)) return false;
-    settings_ = c.settings;
+    const Settings before = settings_;
+    Settings &s = settings_;
+    s = c.settings;
     switch (c.action) {
     case Action::Run:
-        settings_.running = true;
+        if (s.sweep == kSingleSweep) s.sweep = sweepBeforeSingle_;
+        s.running = true;
         break;
     case Action::Stop:
-        settings_.running = false;
+        s.running = false;
         break;
     case Action::Single:
-        settings_.sweep = 2;
-        settings_.running = true;
+        s.sweep = kSingleSweep;
+        s.running = true;
         break;
     default:
         break;
     }
-    if (c.action != Action::None) actions_.push_back(c.action);
+    if (before.sweep != kSingleSweep && s.sweep == kSingleSweep) sweepBeforeSingle_ = before.sweep;
     ++version_;
+    if (c.action == Action::Run || c.action == Action::Stop || c.action == Action::Single ||
+        s.running != before.running || s.sweep != before.sweep)
+        ++runEpoch_;
+    for (int f = 0; f < kAutosetFieldCount; ++f)
+        if (c.autosetFields & (1u << f)) autosetFieldVersion_[f] = version_;
+    if (c.action != Action::None) actions_.push_back({c.action, version_});
     return true;
+}
+
+void SettingsStore::describeInstrument(nlohmann::json tables) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    instrument_ = std::move(tables);
+}
+
+nlohmann::json SettingsStore::instrument() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return instrument_;
 }
 
 Settings SettingsStore::settings() const {
@@ -43,17 +62,25 @@ uint64_t SettingsStore::version() const {
     return version_;
 }
 
-Settings SettingsStore::take(uint64_t &version, std::vector<Action> &actions) {
+SettingsStore::Snapshot SettingsStore::take() {
     std::lock_guard<std::mutex> lock(mutex_);
-    version = version_;
-    actions.swap(actions_);
-    actions_.clear();
-    return settings_;
+    Snapshot snapshot{settings_, version_, runEpoch_, {}};
+    snapshot.actions.swap(actions_);
+    return snapshot;
 }
 
-uint64_t SettingsStore::replace(const Settings &s) {
+uint64_t SettingsStore::finishAutoset(uint64_t requestVersion, const AutosetOutcome &outcome) {
     std::lock_guard<std::mutex> lock(mutex_);
-    settings_ = s;
+    uint32_t fields = 0;
+    for (int f = 0; f < kAutosetFieldCount; ++f)
+        if (autosetFieldVersion_[f] <= requestVersion) fields |= 1u << f;
+    settings_ = withAutoset(settings_, outcome, fields);
+    return ++version_;
+}
+
+uint64_t SettingsStore::finishSingle(uint64_t runEpoch) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (runEpoch == runEpoch_ && settings_.sweep == kSingleSweep) settings_.running = false;
     return ++version_;
 }
 
@@ -84,14 +111,15 @@ std::string recordsCsv(const Frame &f) {
     char line[96];
     AcquisitionSettings acq = f.acq;
     for (size_t i = 0; i < n; ++i) {
+        const uint32_t entry = f.firstEntry + uint32_t(i);
         // Roll records end with the newest step.
         double t;
         if (f.rollPace > 0)
             t = (double(i) - double(n - 1)) * f.rollPace;
         else if (f.softTriggerIndex >= 0)
-            t = (double(i) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
+            t = (double(entry) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
         else
-            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, uint32_t(i));
+            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, entry);
         const int length =
             std::snprintf(line, sizeof line, "%.9g,%.6g,%.6g\n", t,
                           sduCodeToVolts(f.records[0][i], f.voltage[0], f.position[0]),

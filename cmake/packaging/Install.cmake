@@ -8,6 +8,7 @@
 #              definition; the CMake package and the pkg-config files
 #   bin/       the demo and the viewer; on Windows the DLLs
 #   share/SDKVESKDLL/examples/   the examples' sources
+#   share/SDKVESKDLL/msvc/       on Windows, the sample for Microsoft's toolchain
 #   the Python package where the prefix's Python looks (PythonInstall.cmake)
 
 # The simulated instrument (sim/) and the demo (apps/), when they are built.
@@ -79,7 +80,13 @@ endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/examples
-        PATTERN "cmake" EXCLUDE PATTERN "*.py[co]" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+        PATTERN "cmake" EXCLUDE PATTERN "msvc" EXCLUDE PATTERN "*.py[co]" EXCLUDE
+        PATTERN "__pycache__" EXCLUDE)
+if(WIN32)
+    # The sample for Microsoft's toolchain: sources, build lines, CMake project.
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/msvc/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/SDKVESKDLL/msvc)
+endif()
 
 # The Python package: where the prefix's Python looks (PythonInstall.cmake
 # decides at install time, for the prefix given then), or SDK_PYTHON_INSTALL_DIR.

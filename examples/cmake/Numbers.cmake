@@ -1,5 +1,6 @@
-# Numbers printed by the examples and the demo, compared in CMake's integer
-# arithmetic. The caller sets `out` (shown when a check fails).
+# Numbers printed by the examples, the demo and the sample programs, compared
+# in CMake's integer arithmetic, and running the programs that print them. The
+# caller sets `out` (shown when a check fails).
 
 # A number printed by %g as millionths, in CMake's integer arithmetic.
 function(to_millionths text var)
@@ -40,4 +41,29 @@ function(check_within what measured expected percent)
         message(FATAL_ERROR "${what}: measured ${measured}, expected ${expected} "
                             "within ${percent} %:\n${out}")
     endif()
+endfunction()
+
+# A line "LABEL: F Hz, V Vpp" in `text`, F within 1 % of `hertz` and V within
+# 3 % of `vpp`.
+function(check_hz_vpp text label hertz vpp)
+    if(NOT text MATCHES "${label}: ([^ ]+) Hz, ([^ ]+) Vpp")
+        message(FATAL_ERROR "no frequency and peak-to-peak voltage of ${label}:\n${out}")
+    endif()
+    set(frequency "${CMAKE_MATCH_1}")
+    set(peak "${CMAKE_MATCH_2}")
+    check_within("${label} frequency" "${frequency}" ${hertz} 1)
+    check_within("${label} peak-to-peak" "${peak}" ${vpp} 3)
+endfunction()
+
+# Runs COMMAND in DIR; fails saying `what` unless it exits 0. Its standard
+# output lands in `run_output`.
+#   run_program(what DIR dir COMMAND command args...)
+function(run_program what)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "COMMAND")
+    execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY ${arg_DIR}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
+    endif()
+    set(run_output "${out}" PARENT_SCOPE)
 endfunction()

@@ -1,20 +1,17 @@
 #include "description.h"
 
+#include "SDKVESKDLL_quantity.hpp"
+
 #include <charconv>
-#include <cmath>
 #include <vector>
 
 namespace sim {
 namespace {
 
-constexpr uint32_t kLongestSlowReadMs = 60000;
+namespace quantity = sdkveskdll::quantity;
+using quantity::Quantity;
 
-struct Prefix {
-    std::string_view text;
-    double factor;
-};
-constexpr Prefix kPrefixes[] = {{"", 1},    {"u", 1e-6}, {"m", 1e-3},
-                                {"k", 1e3}, {"K", 1e3},  {"M", 1e6}};
+constexpr uint32_t kLongestSlowReadMs = 60000;
 
 struct WaveformName {
     std::string_view name;
@@ -37,33 +34,21 @@ bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// A number followed by an optional prefix and a unit; `unitRequired` says
-// whether the unit may be left out.
+// A number with an optional SI prefix and `unit`, in the SDK's one grammar
+// of quantities; `unitRequired` says whether the unit may be left out.
 std::optional<double> parseQuantity(std::string_view text, std::string_view unit,
                                     bool unitRequired) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
-    std::string_view suffix = text.substr(static_cast<size_t>(end - text.data()));
-    if (endsWith(suffix, unit) && !unit.empty()) {
-        suffix.remove_suffix(unit.size());
-    } else if (unitRequired) {
-        return std::nullopt;
-    }
-    for (const Prefix &p : kPrefixes) {
-        if (suffix == p.text) return value * p.factor;
-    }
-    return std::nullopt;
+    const std::optional<Quantity> q =
+        unit.empty() ? quantity::parse(text) : quantity::parse(text, {unit});
+    if (!q || (unitRequired && q->unit != unit)) return std::nullopt;
+    return q->value;
 }
 
 // A percentage: a number and "%", nothing else ("duty=0.25" is not 25 %).
 std::optional<double> parsePercent(std::string_view text) {
-    if (!endsWith(text, "%")) return std::nullopt;
-    text.remove_suffix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    const std::optional<Quantity> q = quantity::parse(text, {"%"});
+    if (!q || q->unit != "%") return std::nullopt;
+    return q->value;
 }
 
 template <typename T> std::optional<T> parseInteger(std::string_view text) {

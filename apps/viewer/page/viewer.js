@@ -3,17 +3,15 @@
 // palette indices (see frame_codec.h), readouts and settings with each one.
 // Controls send commands; every tab follows the settings in the frames.
 
-const TIME_PER_DIV = ['4ns', '10ns', '20ns', '40ns', '100ns', '200ns', '400ns', '1us', '2us',
-  '4us', '10us', '20us', '40us', '100us', '200us', '400us', '1ms', '2ms', '4ms', '10ms', '20ms',
-  '40ms', '100ms', '200ms', '400ms'];
-const VOLTS_PER_DIV = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5];
-
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
 let image = null;
 let settings = null;
 let socket = null;
+// The instrument's tables, from /api/state: volts per division of each range,
+// and of each time base its time per division, sample rate and what it allows.
+let tables = null;
 
 // Exposed for the browser tests.
 window.viewer = { frames: 0, readouts: null, settings: null, simulated: false };
@@ -66,13 +64,15 @@ function decodeFrame(buffer) {
 function showReadouts(r) {
   $('ro-state').textContent = r.settings.running ? 'RUN' : 'STOP';
   $('ro-triggered').textContent = r.triggered === null ? '' : r.triggered ? 'triggered' : 'forced';
-  $('ro-fps').textContent = r.fps.toFixed(1) + ' fps';
+  $('ro-fps').textContent = r.settings.running ? r.fps.toFixed(1) + ' fps' : '';
   $('ro-tdiv').textContent = withPrefix(r.timePerDiv, 's');
   $('ro-rate').textContent = withPrefix(r.sampleRate, 'S/s');
   r.channels.forEach((c, i) => {
     const n = i + 1;
     $('ro-vdiv' + n).textContent = withPrefix(c.vdiv, 'V');
     $('ro-freq' + n).textContent = c.frequency > 0 ? withPrefix(c.frequency, 'Hz') : '-';
+    $('ro-freq' + n).classList.toggle('aliased', c.aliased === true);
+    $('ro-freq' + n).title = c.aliased ? 'above half the roll rate: the trace is an alias' : '';
     $('ro-vpp' + n).textContent = (c.clipped ? '>' : '') + withPrefix(c.vpp, 'V');
     $('ro-mean' + n).textContent = withPrefix(c.mean, 'V');
   });
@@ -89,6 +89,10 @@ function showSettings(s) {
   settings = s;
   window.viewer.settings = s;
   setControl($('timebase'), s.timebase);
+  const timeBase = tables.timeBases[s.timebase];
+  $('roll').disabled = !s.roll && !timeBase.roll;
+  $('softTrigger').disabled = !s.softTrigger && !timeBase.softTrigger[s.record];
+  for (const option of $('timebase').options) option.disabled = s.roll && !tables.timeBases[option.value].roll;
   for (const id of ['sweep', 'record', 'interpolation', 'softTrigger', 'alternate', 'xy', 'roll'])
     setControl($(id), s[id]);
   setControl($('trigger-source'), s.trigger.source);
@@ -166,9 +170,13 @@ function buildChannels() {
 
 function wire() {
   buildChannels();
-  TIME_PER_DIV.forEach((label, i) => $('timebase').add(new Option(label + '/div', i)));
+  tables.timeBases.forEach((t, i) => {
+    const option = new Option(t.label + '/div', i);
+    option.title = withPrefix(t.sampleRate, 'S/s');
+    $('timebase').add(option);
+  });
   for (const select of document.querySelectorAll('[data-field=vdiv]'))
-    VOLTS_PER_DIV.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
+    tables.voltsPerDivision.forEach((v) => select.add(new Option(v < 1 ? `${Math.round(v * 1000)} mV` : `${v} V`, v)));
 
   $('run').onclick = () => send({ action: settings && settings.running ? 'stop' : 'run' });
   $('single').onclick = () => send({ action: 'single' });
@@ -206,23 +214,34 @@ function wire() {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }, 'image/png');
 
+  // Space is run/stop and `a` autoset wherever the focus is but in a field
+  // that takes text; a button, box or list under the focus does not act on
+  // them (a box or button acts on space when the key comes up).
   document.addEventListener('keydown', (e) => {
-    const t = e.target.tagName;
-    if (t === 'BUTTON' && e.key === ' ') e.preventDefault(); // space is run/stop, not a click
-    else if (t === 'INPUT' || t === 'SELECT' || t === 'TEXTAREA' || e.ctrlKey || e.metaKey || e.altKey)
-      return;
+    if (takesText(e.target) || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (e.key === ' ') {
       e.preventDefault();
       send({ action: settings && settings.running ? 'stop' : 'run' });
     } else if (e.key === 'a') {
+      e.preventDefault();
       send({ action: 'autoset' });
     }
   });
+  document.addEventListener('keyup', (e) => {
+    if (e.key === ' ' && !takesText(e.target)) e.preventDefault();
+  });
+}
+
+function takesText(element) {
+  if (element.tagName === 'TEXTAREA' || element.isContentEditable) return true;
+  return element.tagName === 'INPUT' &&
+    !['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color'].includes(element.type);
 }
 
 async function start() {
-  wire();
   const state = await (await fetch('/api/state')).json();
+  tables = state.instrument;
+  wire();
   window.viewer.simulated = state.simulated;
   $('generators').hidden = !state.simulated;
   showSettings(state.settings);

@@ -58,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                  return s.sweep == 2 && s.recordLength == 32 && s.interpolation == 2;
              }},
         Good{R"({"interpolation":"step"})", [](const Settings &s) { return s.interpolation == 0; }},
-        Good{R"({"xy":true,"roll":true,"alternate":true})",
+        Good{R"({"xy":true,"roll":true,"alternate":true,"timebase":19})",
              [](const Settings &s) { return s.xy && s.roll && s.alternate; }},
+        Good{R"({"roll":true,"timebase":24})", [](const Settings &s) { return s.roll; }},
         // Software alignment needs a 32K record at the slow time bases.
         Good{R"({"softTrigger":true,"record":"32k","timebase":11})",
              [](const Settings &s) { return s.softTrigger; }},
@@ -123,11 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{R"({"interpolation":"cubic"})", "interpolation"},
         Bad{R"({"softTrigger":true,"timebase":8})", "softTrigger: needs a 32K record"},
         Bad{R"({"softTrigger":true,"timebase":12})", "softTrigger"},
+        // Roll only where a step keeps the pace and the records are sampled.
+        Bad{R"({"roll":true,"timebase":0})", "roll: needs time base 19"},
+        Bad{R"({"roll":true,"timebase":10})", "roll: needs time base 19"},
+        Bad{R"({"roll":true,"timebase":18})", "roll: needs time base 19"},
         Bad{R"({"generator":{"ch1":{"frequency":-1}}})", "generator.ch1.frequency: -1 is outside"},
         Bad{R"({"generator":{"ch1":{"amplitude":1e300}}})", "generator.ch1.amplitude"},
         Bad{R"({"generator":{"ch1":{"wave":"pulse"}}})", "generator.ch1.wave"},
         Bad{R"({"generator":{"ch3":{}}})", "generator.ch3: unknown field"},
         Bad{R"({"action":"reboot"})", "action: \"reboot\" is not one of"},
+        // A key given twice stands for no one value.
+        Bad{R"({"timebase":3,"timebase":20})", "\"timebase\" is given twice"},
+        Bad{R"({"ch1":{"vdiv":1,"vdiv":2}})", "\"vdiv\" is given twice"},
+        Bad{R"({"ch1":{"vdiv":1},"ch1":{"position":1}})", "\"ch1\" is given twice"},
         // The whole command is refused when one field is bad.
         Bad{R"({"timebase":3,"ch1":{"vdiv":7}})", "ch1.vdiv"}));
 

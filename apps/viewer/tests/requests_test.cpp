@@ -49,6 +49,8 @@ struct RequestCase {
     const char *origin; // nullptr: none
     const char *body;
     http::status status;
+    const char *contentType = "application/json"; // of a request with a body; nullptr: none
+    const char *fetchSite = nullptr;              // Sec-Fetch-Site; nullptr: none
 };
 
 void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
@@ -67,6 +69,8 @@ TEST_P(Requests, GetTheirStatus) {
     Request request{c.method, c.target, 11};
     if (*c.host) request.set(http::field::host, c.host);
     if (c.origin) request.set(http::field::origin, c.origin);
+    if (*c.body && c.contentType) request.set(http::field::content_type, c.contentType);
+    if (c.fetchSite) request.set("Sec-Fetch-Site", c.fetchSite);
     request.body() = c.body;
     request.prepare_payload();
     const uint64_t version = store_.version();
@@ -87,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"page", http::verb::get, "/", kHost, nullptr, "", http::status::ok},
         RequestCase{"script", http::verb::get, "/viewer.js?v=1", kHost, nullptr, "",
                     http::status::ok},
+        RequestCase{"icon", http::verb::get, "/favicon.svg", kHost, nullptr, "", http::status::ok},
         RequestCase{"state", http::verb::get, "/api/state", kHost, nullptr, "", http::status::ok},
         RequestCase{"command", http::verb::post, "/api/command", kHost, kOrigin,
                     R"({"timebase":3})", http::status::ok},
@@ -98,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"timebase":3})", http::status::forbidden},
         RequestCase{"command without Origin", http::verb::post, "/api/command", kHost, nullptr,
                     R"({"timebase":3})", http::status::ok},
+        // The types a page of another site may send without asking first are refused.
+        RequestCase{"command as text", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type, "text/plain"},
+        RequestCase{"command as a form", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type,
+                    "application/x-www-form-urlencoded"},
+        RequestCase{"command as form data", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type,
+                    "multipart/form-data; boundary=x"},
+        RequestCase{"command of no type", http::verb::post, "/api/command", kHost, kOrigin,
+                    R"({"timebase":3})", http::status::unsupported_media_type, nullptr},
+        RequestCase{"command as JSON with a charset", http::verb::post, "/api/command", kHost,
+                    kOrigin, R"({"timebase":3})", http::status::ok,
+                    "Application/JSON; charset=utf-8"},
+        RequestCase{"command as a JSON look-alike", http::verb::post, "/api/command", kHost,
+                    kOrigin, R"({"timebase":3})", http::status::unsupported_media_type,
+                    "application/jsonp"},
         RequestCase{"bad command", http::verb::post, "/api/command", kHost, kOrigin,
                     R"({"timebase":30})", http::status::bad_request},
         RequestCase{"foreign Origin", http::verb::post, "/api/command", kHost,
@@ -107,6 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                     http::status::forbidden},
         RequestCase{"records before a frame", http::verb::get, "/api/records.csv", kHost, nullptr,
                     "", http::status::service_unavailable},
+        // What a browser says of where the request comes from.
+        RequestCase{"state for the page", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::ok, nullptr, "same-origin"},
+        RequestCase{"state from the address bar", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::ok, nullptr, "none"},
+        RequestCase{"state for another site", http::verb::get, "/api/state", kHost, nullptr, "",
+                    http::status::forbidden, nullptr, "cross-site"},
+        RequestCase{"records for another port", http::verb::get, "/api/records.csv", kHost, nullptr,
+                    "", http::status::forbidden, nullptr, "same-site"},
         RequestCase{"GET a command", http::verb::get, "/api/command", kHost, nullptr, "",
                     http::status::method_not_allowed},
         RequestCase{"POST a page", http::verb::post, "/", kHost, kOrigin, "{}",
@@ -125,6 +156,84 @@ INSTANTIATE_TEST_SUITE_P(
                     http::status::bad_request},
         RequestCase{"unknown", http::verb::get, "/etc/passwd", kHost, nullptr, "",
                     http::status::not_found}));
+
+// The records go out as CSV made away from the I/O thread, once per record.
+TEST(Replies, RecordsAreMadeLaterAndOnce) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    auto frame = std::make_shared<Frame>();
+    frame->number = frame->recordsFrame = 7;
+    frame->acq = {0, 2, 15, 50, 10, 0};
+    for (auto &r : frame->records)
+        r.assign(10, 128);
+    hub.publish(frame);
+    Request request{http::verb::get, "/api/records.csv", 11};
+    request.set(http::field::host, kHost);
+    const Reply first = handler.handle(request, 0);
+    ASSERT_TRUE(first.deferred);
+    const Response csv = first.deferred();
+    EXPECT_EQ(csv.result(), http::status::ok);
+    EXPECT_EQ(csv[http::field::content_type], "text/csv");
+    EXPECT_EQ(csv.body(), recordsCsv(*frame));
+    // The same records held in a later frame: the same CSV, not made again.
+    auto held = std::make_shared<Frame>(*frame);
+    held->number = 8;
+    held->records[0].assign(10, 200); // would show if the CSV were made anew
+    hub.publish(held);
+    EXPECT_EQ(handler.handle(request, 0).deferred().body(), csv.body());
+}
+
+TEST(Replies, CannotBeFramedOrSniffed) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    for (const char *target : {"/", "/viewer.js", "/api/state", "/no-such-page"}) {
+        Request request{http::verb::get, target, 11};
+        request.set(http::field::host, kHost);
+        const Response r = handler.handle(request, 0).response;
+        EXPECT_EQ(r["X-Frame-Options"], "DENY") << target;
+        EXPECT_EQ(r["X-Content-Type-Options"], "nosniff") << target;
+    }
+    Request page{http::verb::get, "/", 11};
+    page.set(http::field::host, kHost);
+    EXPECT_NE(std::string(handler.handle(page, 0).response["Content-Security-Policy"])
+                  .find("frame-ancestors 'none'"),
+              std::string::npos);
+}
+
+// A check reads one of a field given twice; the server behind it or the
+// next one on the way may read the other.
+TEST(Requests, FieldsTheChecksReadAreGivenOnce) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    struct Twice {
+        http::field field;
+        const char *first, *second;
+    };
+    for (const Twice &t : {Twice{http::field::host, kHost, "evil.example:8080"},
+                           Twice{http::field::host, kHost, kHost},
+                           Twice{http::field::origin, kOrigin, "http://evil.example"},
+                           Twice{http::field::content_type, "application/json", "text/plain"}}) {
+        Request request{http::verb::post, "/api/command", 11};
+        if (t.field != http::field::host) request.set(http::field::host, kHost);
+        request.insert(t.field, t.first);
+        request.insert(t.field, t.second);
+        if (t.field != http::field::content_type)
+            request.set(http::field::content_type, "application/json");
+        request.body() = R"({"timebase":3})";
+        request.prepare_payload();
+        const uint64_t version = store.version();
+        const Reply reply = handler.handle(request, 0);
+        EXPECT_EQ(reply.response.result(), http::status::bad_request)
+            << http::to_string(t.field) << ": " << reply.response.body();
+        EXPECT_EQ(store.version(), version);
+    }
+}
 
 Request upgradeRequest(const char *origin) {
     Request r{http::verb::get, "/api/stream", 11};
@@ -149,22 +258,6 @@ TEST(Streams, AreBoundedAndChecked) {
     const Reply foreign = handler.handle(upgradeRequest("http://evil.example"), 0);
     EXPECT_FALSE(foreign.upgrade);
     EXPECT_EQ(foreign.response.result(), http::status::forbidden);
-}
-
-TEST(Store, ActionsReachTheAcquisitionThreadOnce) {
-    SettingsStore store(defaultSettings(), true);
-    std::string error;
-    ASSERT_TRUE(store.command(R"({"action":"stop"})", error)) << error;
-    EXPECT_FALSE(store.settings().running);
-    ASSERT_TRUE(store.command(R"({"action":"single"})", error)) << error;
-    EXPECT_TRUE(store.settings().running);
-    EXPECT_EQ(store.settings().sweep, 2);
-    uint64_t version = 0;
-    std::vector<Action> actions;
-    store.take(version, actions);
-    EXPECT_EQ(actions, (std::vector<Action>{Action::Stop, Action::Single}));
-    store.take(version, actions);
-    EXPECT_TRUE(actions.empty());
 }
 
 } // namespace

@@ -52,6 +52,11 @@ TEST_F(Description, SignalsTakeUnitsPrefixesAndDefaults) {
         {"noise=0.1 ch1=sine,10k", {SIM_WAVE_SINE, 10000, 1, 0, 0.1, 0}},
         {"ch1=sine,10k,noise=5m noise=0.1", {SIM_WAVE_SINE, 10000, 1, 0, 0.005, 0}},
         {"ch1=sine,1k ch1=square,20k", {SIM_WAVE_SQUARE, 20000, 1, 0, 0, 0}},
+        // The prefixes p to G, k and K alike, micro as u or µ; the value is
+        // the decimal written (300mV is the double 0.3).
+        {"ch1=sine,1K,500uVpp,noise=100nV", {SIM_WAVE_SINE, 1000, 0.0005, 0, 1e-7, 0}},
+        {"ch1=square,1GHz,2\xC2\xB5Vpp,offset=+300mV", {SIM_WAVE_SQUARE, 1e9, 2e-6, 0.3, 0, 0}},
+        {"ch1=dc,offset=-2500pV,phase=.5k", {SIM_WAVE_DC, 1000, 1, -2.5e-9, 0, 500}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,6 +119,8 @@ TEST_F(Description, ABadDescriptionIsRefusedWholeAndSaysWhy) {
         {"ch1=sin,1k", "'sin'"},
         {"ch1=sine,1kk", "'1kk'"},
         {"ch1=sine,-5", "'-5'"},
+        {"ch1=sine,1e400", "'1e400'"},
+        {"ch1=sine,inf", "'inf'"},
         {"ch1=sine,2Vp", "'2Vp'"},
         {"ch1=sine,-2Vpp", "'-2Vpp'"},
         {"ch1=sine,offset=x", "'offset=x'"},

@@ -26,9 +26,12 @@ export function rawRequest(host, text) {
   });
 }
 
+// `headers`: name to value, or to a list of values for a field given more than once.
 function request(host, method, path, { headers = {}, body = '' } = {}) {
-  const lines = [`${method} ${path} HTTP/1.1`, `Host: ${headers.Host ?? host}`];
-  for (const [k, v] of Object.entries(headers)) if (k !== 'Host') lines.push(`${k}: ${v}`);
+  const lines = [`${method} ${path} HTTP/1.1`];
+  if (!headers.Host) lines.push(`Host: ${host}`);
+  for (const [k, v] of Object.entries(headers))
+    for (const value of [v].flat()) lines.push(`${k}: ${value}`);
   if (body || method === 'POST') lines.push(`Content-Length: ${Buffer.byteLength(body)}`);
   lines.push('Connection: close', '', '');
   return rawRequest(host, lines.join('\r\n') + body);
@@ -57,6 +60,10 @@ export async function badInput(viewer) {
     ['unknown field', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":3,"colour":1}' }],
     ['wrong type', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":"fast"}' }],
     ['out of range', 400, 'POST', '/api/command', { headers: json, body: '{"trigger":{"position":101}}' }],
+    ['key given twice', 400, 'POST', '/api/command', { headers: json, body: '{"timebase":3,"timebase":20}' }],
+    ['command as text', 415, 'POST', '/api/command', { headers: { 'Content-Type': 'text/plain' }, body: '{"timebase":3}' }],
+    ['command as a form', 415, 'POST', '/api/command',
+      { headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: '{"timebase":3}' }],
     ['GET a command', 405, 'GET', '/api/command', {}],
     ['POST a page', 405, 'POST', '/', { body: 'x' }],
     ['DELETE the state', 405, 'DELETE', '/api/state', {}],
@@ -68,6 +75,7 @@ export async function badInput(viewer) {
     ['unknown page', 404, 'GET', '/etc/passwd', {}],
     ['foreign Host', 403, 'GET', '/api/state', { headers: { Host: `rebound.example:${port}` } }],
     ['Host of another port', 403, 'GET', '/', { headers: { Host: '127.0.0.1:1' } }],
+    ['Host twice', 400, 'GET', '/api/state', { headers: { Host: [host, `rebound.example:${port}`] } }],
     ['foreign Origin on a command', 403, 'POST', '/api/command', { headers: { ...json, Origin: 'http://evil.example' }, body: '{"timebase":3}' }],
     ['Origin of another scheme', 403, 'POST', '/api/command', { headers: { ...json, Origin: `https://${host}` }, body: '{"timebase":3}' }],
     ['stream without upgrade', 400, 'GET', '/api/stream', {}],

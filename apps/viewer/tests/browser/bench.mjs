@@ -17,7 +17,8 @@ function readouts(data) {
 }
 
 const viewer = await startViewer({ program: values.program, wine: values.wine, args: ['--instant', '--max-fps', values['max-fps']] });
-const post = (command) => fetch(viewer.url + 'api/command', { method: 'POST', body: JSON.stringify(command) });
+const post = (command) => fetch(viewer.url + 'api/command', { method: 'POST',
+  headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(command) });
 const ws = new WebSocket(`ws://${viewer.host}/api/stream`);
 let listener = () => {};
 ws.on('message', (data) => listener(readouts(data), nowMicros(), data.length));

@@ -1,7 +1,8 @@
 // End to end in Chromium: live frames, autoset, time base and V/div, the
 // readouts against the simulated signals (1 kHz sine of 3 Vpp on channel 1,
 // 2.5 kHz square of 1.2 Vpp on channel 2), the grid and both trace colours on
-// the screen, run/stop and autoset keys, a second tab, PNG and CSV.
+// the screen, run/stop and autoset keys, a second tab, PNG and CSV; no
+// request of the page fails (its icon included).
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -45,6 +46,7 @@ export async function endToEnd(browser, viewer, { screenshot, slow = 1 }) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.url()}: ${r.status()}`); });
   const commands = [];
   page.on('request', (r) => { if (r.method() === 'POST') commands.push(r.postData()); });
   await page.goto(viewer.url, { waitUntil: 'load' });
@@ -163,7 +165,7 @@ export async function endToEnd(browser, viewer, { screenshot, slow = 1 }) {
     await sleep(500);
     await page.screenshot({ path: screenshot });
   }
-  check(errors.length === 0, 'page errors: ' + errors.join('; '));
+  check(errors.length === 0, 'page errors and failed requests: ' + errors.join('; '));
   await page.close();
   return { fps: r.fps };
 }

@@ -1,6 +1,8 @@
 // Load, bounded in count and time: 32 streams at once and a burst of
 // commands, while acquisition keeps its frame rate; a client that reads
-// nothing does not hold the others back; streams beyond the limit get 503.
+// nothing does not hold the others back. At the limit of streams a new one
+// takes the place of the one that reads nothing; with every stream
+// reading, one more gets 503.
 import WebSocket from 'ws';
 import { check, sleep } from './viewer.mjs';
 
@@ -64,8 +66,10 @@ export async function load(viewer, { maxStreams, minShare }) {
   const stalled = streams.filter((s) => Date.now() - s.lastAt > 2000).length;
   check(stalled === 0, `${stalled} streams got no frame in the last 2 s`);
 
-  // Up to the limit, and a clear refusal beyond it.
+  // Up to the limit; then the stream that reads nothing gives its place, and
+  // with every stream reading there is a clear refusal.
   const more = await Promise.all(Array.from({ length: maxStreams - STREAMS - 1 }, () => openStream(viewer)));
+  more.push(await openStream(viewer)); // the limit is full: in place of the stalled one
   let refused = 0;
   try {
     await openStream(viewer);
@@ -74,7 +78,8 @@ export async function load(viewer, { maxStreams, minShare }) {
   }
   check(refused === 503, `the stream beyond ${maxStreams} got ${refused}, not 503`);
   for (const s of [slow, ...streams, ...more]) s.ws.terminate();
-  await fetch(viewer.url + 'api/command', { method: 'POST', body: '{"trigger":{"position":50}}' });
+  await fetch(viewer.url + 'api/command', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+    body: '{"trigger":{"position":50}}' });
   return { idleFps: idle, loadedFps: loaded, streams: STREAMS, commands: COMMANDS,
     leastFramesPerStream: least, framesMade: Math.round(loaded * seconds), seconds };
 }

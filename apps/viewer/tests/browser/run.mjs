@@ -1,35 +1,122 @@
 // Runs the browser, bad-input and load tests against one scope-view.
-//   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG]
+//   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG] [--only STEP,...]
 import { parseArgs } from 'node:util';
 import { badInput } from './bad_input.mjs';
+import { commandsStay } from './commands.mjs';
+import { recordsHoldSamples } from './csv.mjs';
+import { idleCrowd, streamHogs } from './crowd.mjs';
 import { endToEnd } from './e2e.mjs';
+import { foreignRequests, framing } from './foreign_pages.mjs';
+import { heldRecord } from './held.mjs';
+import { keys } from './keys.mjs';
 import { load } from './load.mjs';
+import { realTimeRoll } from './realtime.mjs';
+import { steadyReadouts } from './readouts.mjs';
+import { rollMode } from './roll.mjs';
+import { commandLine } from './options.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
-  screenshot: { type: 'string' } } });
+  screenshot: { type: 'string' }, only: { type: 'string' } } });
 const maxStreams = 40;
 const name = values.wine ? 'scope-view.exe under Wine' : 'scope-view';
-const viewer = await startViewer({ program: values.program, wine: values.wine,
-  args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams)] });
+// Under Wine every wait takes longer.
+const slow = values.wine ? 3 : 1;
+
+const steps = {
+  async e2e(browser, viewer) {
+    const e2e = await endToEnd(browser, viewer, { screenshot: values.screenshot, slow });
+    return `browser test passed (${e2e.fps.toFixed(1)} fps at 2 V/div, 1 ms/div)`;
+  },
+  async commands(browser, viewer) {
+    await commandsStay(browser, viewer, { slow });
+    return 'commands stay accepted during autoset, a burst and a single capture; Single stops, Run resumes';
+  },
+  async held(browser, viewer) {
+    await heldRecord(browser, viewer, { slow });
+    return 'a held record keeps its settings for readouts, CSV and picture';
+  },
+  async csv(browser, viewer) {
+    return `records.csv holds samples only: ${(await recordsHoldSamples(browser, viewer, { slow })).join(', ')}`;
+  },
+  async roll(browser, viewer) {
+    const r = await rollMode(browser, viewer, { slow });
+    return `roll: from time base 19 only, ${r.rate} S/s at 10 ms/div, ${r.partial} part-filled frames measured ` +
+      'over their samples, 7.3 kHz flagged as aliased';
+  },
+  async readouts(browser, viewer) {
+    return await steadyReadouts(browser, viewer, { slow });
+  },
+  async keys(browser, viewer) {
+    return await keys(browser, viewer, { slow });
+  },
+  async foreign(browser, viewer) {
+    return `${await framing(browser, viewer, { slow })}; ${await foreignRequests(browser, viewer)}`;
+  },
+  async bad(browser, viewer) {
+    return `bad input: ${(await badInput(viewer)).join(', ')}`;
+  },
+  async idle(browser, viewer) {
+    return await idleCrowd(viewer, { slow });
+  },
+  async hogs(browser, viewer) {
+    return await streamHogs(viewer, { slow });
+  },
+  async load(browser, viewer) {
+    // Under Wine one wineserver carries every socket: streams share fewer frames.
+    const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
+    return `load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
+      `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
+      `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
+      `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
+  },
+};
+// On scope-views of their own.
+const ownSteps = {
+  async options(browser) {
+    return await commandLine(browser, { program: values.program, wine: values.wine });
+  },
+};
+// On a second scope-view whose captures take their real time.
+const realTimeSteps = {
+  async realtime(browser, viewer) {
+    return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
+  },
+};
+const all = { ...steps, ...realTimeSteps, ...ownSteps };
+const chosen = values.only ? values.only.split(',') : Object.keys(all);
+for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
+
+async function runSteps(browser, viewer, names) {
+  for (const step of names) {
+    const t0 = Date.now();
+    const said = await all[step](browser, viewer);
+    console.log(`${name}: ${said} [${((Date.now() - t0) / 1000).toFixed(1)} s]`);
+  }
+}
+
+async function withViewer(args, body) {
+  const viewer = await startViewer({ program: values.program, wine: values.wine, args });
+  let ok = false;
+  try {
+    await body(viewer);
+    ok = true;
+  } finally {
+    const e = await viewer.stop();
+    if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
+  }
+}
+
 const browser = await launchBrowser();
-let ok = false;
 try {
-  const slow = values.wine ? 3 : 1;
-  const e2e = await endToEnd(browser, viewer, { screenshot: values.screenshot, slow });
-  console.log(`${name}: browser test passed (${e2e.fps.toFixed(1)} fps at 2 V/div, 1 ms/div)`);
-  const bad = await badInput(viewer);
-  console.log(`${name}: bad input: ${bad.join(', ')}`);
-  // Under Wine one wineserver carries every socket: streams share fewer frames.
-  const l = await load(viewer, { maxStreams, minShare: values.wine ? 0.05 : 0.5 });
-  console.log(`${name}: load: ${l.streams} streams + ${l.commands} commands in ${l.seconds.toFixed(1)} s: ` +
-    `${l.idleFps.toFixed(1)} frames/s idle, ${l.loadedFps.toFixed(1)} under load, ` +
-    `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
-    `stream ${maxStreams + 1} refused with 503`);
-  ok = true;
+  const instant = chosen.filter((s) => steps[s]);
+  if (instant.length)
+    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams)],
+      (viewer) => runSteps(browser, viewer, instant));
+  for (const step of chosen.filter((s) => ownSteps[s])) await runSteps(browser, null, [step]);
+  const realTime = chosen.filter((s) => realTimeSteps[s]);
+  if (realTime.length) await withViewer(['--seed', '1'], (viewer) => runSteps(browser, viewer, realTime));
+  console.log(`${name}: stopped cleanly`);
 } finally {
   await browser.close();
-  const e = await viewer.stop();
-  if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
-  if (ok) console.log(`${name}: stopped cleanly`);
 }

@@ -27,10 +27,29 @@ export async function waitFor(probe, ms, what) {
   }
 }
 
+// Starts keeping the readouts of every frame the page shows (it polls
+// faster than frames come); `taken()` gives those kept so far.
+export async function keepFrames(page) {
+  await page.evaluate(() => {
+    window.keptFrames = [];
+    let last = 0;
+    clearInterval(window.keptTimer);
+    window.keptTimer = setInterval(() => {
+      const r = window.viewer.readouts;
+      if (r && r.frame !== last) window.keptFrames.push(r);
+      last = r ? r.frame : 0;
+    }, 2);
+  });
+  return {
+    taken: () => page.evaluate(() => window.keptFrames),
+    stop: () => page.evaluate(() => clearInterval(window.keptTimer)),
+  };
+}
+
 // { url, host, exited, stop() }; `wine` is the prefix when the program is a
-// Windows one.
-export async function startViewer({ program, wine, args = [] }) {
-  const env = { ...process.env };
+// Windows one, `environment` variables added to the program's.
+export async function startViewer({ program, wine, args = [], environment = {} }) {
+  const env = { ...process.env, ...environment };
   let command = program, argv = ['--port', '0', ...args];
   if (wine) {
     Object.assign(env, { WINEPREFIX: resolve(wine), WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',

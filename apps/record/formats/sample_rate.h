@@ -1,0 +1,18 @@
+// The sample rate of the formats that hold one for the whole file (the
+// sigrok session, WAV): a whole number of hertz.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace record {
+
+// The whole number of hertz that `interval` seconds make, or 0 when they
+// make none (within a billionth) or it would pass `maxRate`; `problem` then
+// says so for `formatName`.
+uint64_t wholeRate(double interval, uint64_t maxRate, const char *formatName, std::string &problem);
+// Whether a record's interval gives the recording's rate; `problem` says
+// why not, for `formatName`.
+bool sameRate(double interval, uint64_t rate, const char *formatName, std::string &problem);
+
+} // namespace record

@@ -1,0 +1,12 @@
+import WebSocket from 'ws';
+import { startViewer, sleep } from './viewer.mjs';
+const v = await startViewer({ program: process.argv[2], args: ['--instant'] });
+const post = (c) => fetch(v.url + 'api/command', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(c) });
+await post({ timebase: 12, record: '32k' });
+const ws = new WebSocket(`ws://${v.host}/api/stream`); let frames = 0; ws.on('message', () => frames++);
+await new Promise((r) => ws.on('open', r));
+await sleep(1000); let f0 = frames; await sleep(2000); console.log('idle', (frames - f0) / 2, 'frames/s');
+let stop = false; let csvs = 0, busy = 0;
+const loops = Array.from({ length: 6 }, async () => { while (!stop) { const r = await fetch(v.url + 'api/records.csv'); await r.arrayBuffer(); if (r.ok) csvs++; else busy++; } });
+await sleep(500); f0 = frames; await sleep(3000); console.log('6 CSV loops', (frames - f0) / 3, 'frames/s;', csvs, 'CSVs', busy, 'busy');
+stop = true; await Promise.all(loops); ws.terminate(); await v.stop();
