@@ -26,15 +26,23 @@ double recordSeconds(const sdk::Instrument &instrument, double clockFactor) {
 sdk::Capture captureRecord(sdk::Instrument &instrument, sdk::RawRecords &raw,
                            const CaptureWait &wait) {
     const Clock::time_point start = Clock::now();
-    Clock::time_point shown = start;
+    Clock::time_point shown = start, asked = start;
     ProgressLine progress;
     for (;;) {
         sdk::Capture c = instrument.poll(raw);
         if (c.delivered()) return c;
+        if (wait.abandon && wait.abandon()) return c;
         const Clock::time_point now = Clock::now();
-        if (seconds(now - start) > wait.timeout.count()) {
-            if (!instrument.present()) c.status = sdk::CaptureStatus::Gone;
-            return c;
+        const bool ask = wait.presenceInterval.count() > 0 &&
+                         seconds(now - asked) >= wait.presenceInterval.count();
+        const bool timedOut = seconds(now - start) > wait.timeout.count();
+        if (ask || timedOut) {
+            if (!instrument.present()) {
+                c.status = sdk::CaptureStatus::Gone;
+                return c;
+            }
+            if (timedOut) return c;
+            asked = now;
         }
         if (seconds(now - shown) >= 0.5 && seconds(now - start) >= 1) {
             progress.show("capturing, %.1f s (a record takes about %.1f s)", seconds(now - start),

@@ -94,6 +94,31 @@ std::optional<uint64_t> wholeNumber(std::string_view text, uint64_t low, uint64_
     return v;
 }
 
+std::optional<ListenAddress> listenAddress(std::string_view text,
+                                           const std::string &defaultAddress) {
+    ListenAddress out{defaultAddress, 0};
+    const size_t colon = text.rfind(':');
+    if (colon != std::string_view::npos) {
+        std::string_view host = text.substr(0, colon);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        else if (host.find(':') != std::string_view::npos)
+            return std::nullopt; // an IPv6 address without its brackets
+        const bool blank = host.find_first_of(" \t\r\n") != std::string_view::npos;
+        if (host.empty() || blank) return std::nullopt;
+        out.address = std::string(host);
+        text.remove_prefix(colon + 1);
+    }
+    const std::optional<uint64_t> port = wholeNumber(text, 0, std::numeric_limits<uint16_t>::max());
+    if (!port) return std::nullopt;
+    out.port = static_cast<uint16_t>(*port);
+    return out;
+}
+
+bool isLoopbackAddress(std::string_view address) {
+    return address == "::1" || address.substr(0, 4) == "127.";
+}
+
 void addSignalOptions(CommandLine &line, SignalOptions &o) {
     CLI::App &app = line.app();
     const std::string group = "Signals of the simulated instrument (ignored by another driver)";

@@ -49,6 +49,20 @@ CLI::Option *addValue(CLI::App &app, const std::string &name, const std::string 
 // A whole number low..high written in decimal digits; nullopt otherwise.
 std::optional<uint64_t> wholeNumber(std::string_view text, uint64_t low, uint64_t high);
 
+// Where a server listens: an address and a port (0: the system chooses).
+struct ListenAddress {
+    std::string address;
+    uint16_t port = 0;
+};
+// "[ADDRESS:]PORT", an IPv6 address in brackets ("[::1]:5025"); without an
+// address, `defaultAddress`. nullopt for anything else. Whether the address
+// is one of this machine's is for the listener to find.
+std::optional<ListenAddress> listenAddress(std::string_view text,
+                                           const std::string &defaultAddress);
+// Whether a server on `address` is reachable from this machine only
+// (127.0.0.0/8, ::1).
+bool isLoopbackAddress(std::string_view address);
+
 // --ch1 --ch2 --noise --seed --sim --instant --clock.
 void addSignalOptions(CommandLine &line, SignalOptions &o);
 // --timebase: an index 0..24 or its time per division (400us).

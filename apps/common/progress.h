@@ -19,6 +19,8 @@ class ProgressLine {
         ;
     // Ends a line left open on a terminal.
     void finish();
+    // Whether stderr is a terminal (the line is rewritten in place).
+    bool terminal() const { return terminal_; }
 
   private:
     bool terminal_;

@@ -60,8 +60,10 @@ void noRecord(const sdk::Capture &c, const Options &o) {
 // triggered on itself (the result of the reading poll names the source the
 // record was triggered on; the first record was started before any switch).
 scopeapp::ChannelRecords captureRecords(sdk::Instrument &scope, const Options &o) {
-    const scopeapp::CaptureWait wait{std::chrono::duration<double>(o.timeoutSeconds),
-                                     o.signals.instant, o.signals.clockFactor};
+    scopeapp::CaptureWait wait;
+    wait.timeout = std::chrono::duration<double>(o.timeoutSeconds);
+    wait.instant = o.signals.instant;
+    wait.clockFactor = o.signals.clockFactor;
     const bool alternate = o.settings.alternate;
     sdk::RawRecords raw;
     scopeapp::ChannelRecords records;

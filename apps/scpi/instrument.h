@@ -73,8 +73,10 @@ struct HeldRecord {
     uint16_t triggerSource = 0;
     uint16_t channelMode = 2;
     // Set when the expanded record is not where the kit's rules place it
-    // (aligned in software, roll mode): its trigger entry and spacing.
-    std::optional<uint32_t> expandedTriggerIndex;
+    // (aligned in software, roll mode, only part of it kept): the place of
+    // its trigger in entries (negative when the trigger lies before entry 0)
+    // and their spacing.
+    std::optional<double> expandedTriggerIndex;
     std::optional<double> expandedInterval;
     uint64_t sequence = 0; // counts the records held since the program started
 };

@@ -28,7 +28,8 @@ AcquisitionSettings acquisitionOf(const HeldRecord &r) {
 RecordGeometry geometryOf(const HeldRecord &record, bool raw) {
     const AcquisitionSettings acq = acquisitionOf(record);
     const uint16_t kind = raw ? SDU_RAW_RECORD : SDU_EXPANDED_RECORD;
-    RecordGeometry g{sduSampleInterval(&acq, kind), sduTriggerIndex(&acq, kind)};
+    RecordGeometry g{sduSampleInterval(&acq, kind),
+                     static_cast<double>(sduTriggerIndex(&acq, kind))};
     if (!raw && record.expandedInterval) g.interval = *record.expandedInterval;
     if (!raw && record.expandedTriggerIndex) g.triggerIndex = *record.expandedTriggerIndex;
     return g;

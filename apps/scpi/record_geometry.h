@@ -16,8 +16,8 @@ AcquisitionSettings acquisitionOf(const ScopeSettings &settings);
 AcquisitionSettings acquisitionOf(const HeldRecord &record);
 
 struct RecordGeometry {
-    double interval;       // seconds between entries
-    uint32_t triggerIndex; // the entry at the trigger (time 0)
+    double interval;     // seconds between entries
+    double triggerIndex; // the place of the trigger (time 0) in entries
 };
 
 // The raw record's by sduSampleInterval and sduTriggerIndex; the expanded

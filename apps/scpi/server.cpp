@@ -24,6 +24,17 @@ using boost::system::error_code;
 
 class Connection;
 
+// The listener's port is its own. Elsewhere SO_REUSEADDR only lets a restart
+// bind past connections still closing; on Windows it would let a second
+// program (or a second copy of this one) bind the same port and take its
+// clients, and SO_EXCLUSIVEADDRUSE is what keeps the port.
+#if defined(_WIN32)
+using PortOfItsOwn = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+#else
+using PortOfItsOwn = tcp::acceptor::reuse_address;
+#endif
+PortOfItsOwn portOfItsOwn() { return PortOfItsOwn(true); }
+
 } // namespace
 
 struct Server::State {
@@ -206,7 +217,7 @@ bool Server::start(std::string &error) {
     }
     const tcp::endpoint endpoint(address, s.options.port);
     s.acceptor.open(endpoint.protocol(), ec);
-    if (!ec) s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) s.acceptor.set_option(portOfItsOwn(), ec);
     if (!ec) s.acceptor.bind(endpoint, ec);
     if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (!ec) s.port = s.acceptor.local_endpoint(ec).port();

@@ -68,8 +68,9 @@ sdk::Settings instrumentSettings(const Settings &s) {
 } // namespace
 
 Acquisition::Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                         const std::optional<sdk::Simulator> &simulator)
-    : options_(options), store_(store), hub_(hub), simulator_(simulator), roll_(options.instant) {}
+                         const std::optional<sdk::Simulator> &simulator, SdkCalls *calls)
+    : options_(options), store_(store), hub_(hub), simulator_(simulator), calls_(calls),
+      roll_(options.instant) {}
 
 bool Acquisition::open(std::string &error) {
     try {
@@ -291,9 +292,23 @@ void Acquisition::publish(const Settings &s, bool rollFrame) {
     frame->acq = rollFrame ? rollAcq_ : scope_->records().acquisition;
     frame->softTriggerIndex = softTriggerIndex_;
     frame->rollPace = rollFrame ? roll_.interval() : 0;
+    frame->recordsVersion = takenVersion_;
+    frame->triggered = !rollFrame && triggered_; // a roll step forces a trigger after its read
+    if (options_.keepRawRecords) keepRaw(*frame, rollFrame);
     hub_.publish(std::move(frame));
     lastFrame_ = Clock::now();
     ++windowFrames_;
+}
+
+// The raw records as the last read delivered them: each channel's latest, or
+// the last roll step's whole read.
+void Acquisition::keepRaw(Frame &frame, bool rollFrame) const {
+    const AcquisitionSettings &acq = rollFrame ? rollAcq_ : scope_->records().acquisition;
+    const size_t entries = sduRecordEntries(&acq, SDU_RAW_RECORD);
+    for (int c = 0; c < 2; ++c) {
+        const sdk::Span<const uint16_t> raw = rollFrame ? raw_[c] : last_.records()[c];
+        frame.raw[c].assign(raw.begin(), raw.begin() + entries);
+    }
 }
 
 // While stopped the screen holds the last record as it was captured and
@@ -351,8 +366,10 @@ void Acquisition::run(const std::atomic<bool> &stop) {
     windowCpu_ = threadCpuSeconds();
     const auto frameGap = std::chrono::duration<double>(1 / options_.maxFps);
     while (!stop.load()) {
+        if (calls_) calls_->runPending(*scope_);
         SettingsStore::Snapshot taken = store_.take();
         const Settings &s = taken.settings;
+        takenVersion_ = taken.version;
         if (const AutosetRequests requests = autosetRequests(taken.actions); requests.count) {
             const AutosetOutcome outcome = autoset(s);
             autosets_ += requests.count;
@@ -368,7 +385,7 @@ void Acquisition::run(const std::atomic<bool> &stop) {
         pace();
         if (!s.running) {
             if (changed) publishHeld();
-            std::this_thread::sleep_for(kIdlePause);
+            store_.waitForChange(taken.version, kIdlePause); // a command wakes it at once
             continue;
         }
         if (s.roll) {

@@ -8,6 +8,7 @@
 #include "roll.h"
 #include "sample_span.h"
 #include "screen.h"
+#include "sdk_calls.h"
 #include "shared_state.h"
 
 #include <nlohmann/json.hpp>
@@ -24,15 +25,17 @@ namespace viewer {
 struct AcquisitionOptions {
     uint32_t device = 0;
     scopeapp::ScreenSize size;
-    bool instant = false;   // the simulated captures take no time: poll without pauses
-    double clockFactor = 1; // the simulated instrument's speed-up, for the roll clock
-    double maxFps = 60;     // frames drawn per second at most
+    bool instant = false;        // the simulated captures take no time: poll without pauses
+    double clockFactor = 1;      // the simulated instrument's speed-up, for the roll clock
+    double maxFps = 60;          // frames drawn per second at most
+    bool keepRawRecords = false; // frames carry their raw records (Frame::raw)
 };
 
 class Acquisition {
   public:
+    // `calls`, when given, are run between polls.
     Acquisition(const AcquisitionOptions &options, SettingsStore &store, FrameHub &hub,
-                const std::optional<sdkveskdll::Simulator> &simulator);
+                const std::optional<sdkveskdll::Simulator> &simulator, SdkCalls *calls = nullptr);
     // Finds the instrument and reads its level range; false with the reason.
     bool open(std::string &error);
     void run(const std::atomic<bool> &stop);
@@ -48,6 +51,7 @@ class Acquisition {
     double rollClock();
     void process(const Settings &s);
     void publish(const Settings &s, bool rollFrame);
+    void keepRaw(Frame &frame, bool rollFrame) const;
     void publishHeld();
     nlohmann::json channelReadouts(const Settings &s, int c, bool rollFrame) const;
     std::string readouts(const Settings &s, const Settings &current, bool rollFrame);
@@ -57,6 +61,7 @@ class Acquisition {
     SettingsStore &store_;
     FrameHub &hub_;
     const std::optional<sdkveskdll::Simulator> &simulator_;
+    SdkCalls *calls_;
     std::optional<sdkveskdll::Instrument> scope_;
     std::optional<scopeapp::Screen> screen_;
 
@@ -74,6 +79,7 @@ class Acquisition {
     SampleSpan span_;           // the entries of the expanded records that hold samples
     int softTriggerIndex_ = -1; // the window's trigger entry when aligned in software
     bool triggered_ = true;     // false: forced by the auto sweep
+    uint64_t takenVersion_ = 0; // the settings version of the capture under way
 
     uint64_t frames_ = 0;
     uint64_t autosets_ = 0; // autoset requests served, so a page sees one end

@@ -1,7 +1,7 @@
 #include "frame_codec.h"
 
+#include <algorithm>
 #include <unordered_map>
-#include <vector>
 
 namespace viewer {
 namespace {
@@ -27,7 +27,61 @@ void putRun(std::string &out, uint8_t index, uint32_t length) {
     } while (length);
 }
 
+// A little-endian reader that stops at the end of the message.
+struct Reader {
+    std::string_view bytes;
+    size_t at = 0;
+    bool has(size_t n) const { return bytes.size() - at >= n; }
+    uint32_t byte() { return static_cast<uint8_t>(bytes[at++]); }
+    uint32_t u16() {
+        const uint32_t low = byte();
+        return low | byte() << 8;
+    }
+    uint32_t u32() {
+        const uint32_t low = u16();
+        return low | u16() << 16;
+    }
+    // A run length as LEB128; 0 for one that is cut off or beyond 32 bits.
+    uint32_t runLength() {
+        uint64_t length = 0;
+        for (int shift = 0; has(1) && shift < 35; shift += 7) {
+            const uint32_t b = byte();
+            length |= uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80)) return length <= UINT32_MAX ? uint32_t(length) : 0;
+        }
+        return 0;
+    }
+};
+
 } // namespace
+
+bool decodeFrame(std::string_view message, IndexedScreen &screen) {
+    Reader r{message};
+    if (!r.has(8) || message.substr(0, 4) != "SVF1") return false;
+    r.at = 4;
+    const uint32_t readouts = r.u32();
+    if (!r.has(readouts)) return false;
+    r.at += readouts;
+    if (!r.has(6)) return false;
+    screen.width = static_cast<int>(r.u16());
+    screen.height = static_cast<int>(r.u16());
+    const uint32_t colours = r.u16();
+    if (!r.has(3 * size_t(colours))) return false;
+    screen.palette.assign(std::max<uint32_t>(colours, 1), 0);
+    for (uint32_t i = 0; i < colours; ++i) {
+        const uint32_t red = r.byte(), green = r.byte();
+        screen.palette[i] = red | green << 8 | r.byte() << 16;
+    }
+    const size_t total = size_t(screen.width) * size_t(screen.height);
+    screen.indices.assign(total, 0);
+    for (size_t at = 0; at < total && r.has(2);) {
+        const uint32_t index = r.byte();
+        const size_t length = std::min<size_t>(r.runLength(), total - at);
+        std::fill_n(screen.indices.begin() + at, length, index < colours ? index : 0);
+        at += length;
+    }
+    return true;
+}
 
 std::string encodeFrame(const std::string &readouts, const uint32_t *pixels, int width,
                         int height) {

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "instrument_tables.h"
 #include "options.h"
+#include "scpi_service.h"
 #include "server.h"
 #include "simulator_setup.h"
 
@@ -60,13 +61,19 @@ int main(int argc, char **argv) {
     if (o.autosetAtStart) store.command(R"({"action":"autoset"})", error);
     FrameHub hub;
 
-    Acquisition acquisition(o.acquisition, store, hub, simulator);
+    SdkCalls sdkCalls; // from the SCPI server's threads to the acquisition thread
+    Acquisition acquisition(o.acquisition, store, hub, simulator, o.scpi ? &sdkCalls : nullptr);
     if (!acquisition.open(error)) return fail(error);
 
     boost::asio::io_context io(1);
     Server server(io, o.address, o.port, o.limits, store, hub);
     if (!server.start(error)) return fail(error);
-    if (o.address != "127.0.0.1" && o.address != "::1")
+    std::optional<ScpiService> scpi;
+    if (o.scpi) {
+        scpi.emplace(*o.scpi, store, hub, sdkCalls, o.acquisition.device, initial);
+        if (!scpi->start(error)) return fail(error);
+    }
+    if (!scopeapp::isLoopbackAddress(o.address))
         std::fprintf(stderr,
                      "scope-view: warning: listening on %s: anyone who can reach this "
                      "machine can see and drive the instrument\n",
@@ -82,11 +89,14 @@ int main(int argc, char **argv) {
         boost::asio::post(io, [&] { io.stop(); });
     });
     const bool v6 = o.address.find(':') != std::string::npos;
+    if (scpi) std::printf("scope-view: SCPI on %s\n", scpi->endpoint().c_str());
     std::printf("scope-view: http://%s%s%s:%u/\n", v6 ? "[" : "", o.address.c_str(), v6 ? "]" : "",
                 server.port());
     std::fflush(stdout);
     io.run();
     stop = true;
+    sdkCalls.close();
+    if (scpi) scpi->stop();
     acquisitionThread.join();
     std::fprintf(stderr, "scope-view: stopped\n");
     return 0;

@@ -42,6 +42,15 @@ void addServerOptions(scopeapp::CommandLine &line, Options &o) {
                  o.limits.maxStreams = static_cast<size_t>(*streams);
              })
         ->group(group);
+    addValue(app, "--scpi", "[ADDRESS:]PORT",
+             "serve SCPI over TCP (raw socket; 5025 is the usual port, 0 lets the system "
+             "choose) on 127.0.0.1, or on ADDRESS, which exposes the instrument to the network "
+             "([::1]:PORT for IPv6); off by default",
+             [&o](const std::string &v) {
+                 o.scpi = scopeapp::listenAddress(v, "127.0.0.1");
+                 if (!o.scpi) refuse("--scpi", "[ADDRESS:]PORT, PORT 0..65535 (got '" + v + "')");
+             })
+        ->group(group);
 }
 
 void addInstrumentOptions(scopeapp::CommandLine &line, Options &o) {
@@ -76,6 +85,7 @@ std::optional<Options> parseOptions(int argc, const char *const *argv, int &exit
     }
     o.acquisition.instant = o.signals.instant;
     o.acquisition.clockFactor = o.signals.clockFactor;
+    o.acquisition.keepRawRecords = o.scpi.has_value(); // for :WAVeform:DATA? of the raw record
     return o;
 }
 

@@ -1,9 +1,10 @@
 // The viewer's command line: the programs' shared options (signals, device,
-// size, time base) and its own (the server's address and limits, autoset at
-// start, the frame rate cap).
+// size, time base) and its own (the server's address and limits, the SCPI
+// server, autoset at start, the frame rate cap).
 #pragma once
 
 #include "acquisition.h"
+#include "command_line.h"
 #include "server.h"
 #include "simulator_setup.h"
 
@@ -21,6 +22,7 @@ struct Options {
     scopeapp::SignalOptions signals;
     std::optional<sdkveskdll::TimeBase> timeBase;
     bool autosetAtStart = false;
+    std::optional<scopeapp::ListenAddress> scpi; // the SCPI server's, when asked for
 };
 
 // Reads argv. The options, or nullopt after printing the help (`exitStatus`

@@ -2,6 +2,7 @@
 
 #include "SDKVESKDLL_units.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace viewer {
@@ -9,7 +10,7 @@ namespace viewer {
 SettingsStore::SettingsStore(const Settings &initial, bool simulated)
     : settings_(initial), simulated_(simulated) {}
 
-bool SettingsStore::command(std::string_view body, std::string &error) {
+bool SettingsStore::command(std::string_view body, std::string &error, uint64_t *made) {
     std::lock_guard<std::mutex> lock(mutex_);
     Command c;
     if (!parseCommand(body, settings_, simulated_, c, error)) return false;
@@ -39,6 +40,8 @@ bool SettingsStore::command(std::string_view body, std::string &error) {
     for (int f = 0; f < kAutosetFieldCount; ++f)
         if (c.autosetFields & (1u << f)) autosetFieldVersion_[f] = version_;
     if (c.action != Action::None) actions_.push_back({c.action, version_});
+    if (made) *made = version_;
+    changed_.notify_all();
     return true;
 }
 
@@ -62,6 +65,11 @@ uint64_t SettingsStore::version() const {
     return version_;
 }
 
+void SettingsStore::waitForChange(uint64_t version, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return version_ != version; });
+}
+
 SettingsStore::Snapshot SettingsStore::take() {
     std::lock_guard<std::mutex> lock(mutex_);
     Snapshot snapshot{settings_, version_, runEpoch_, {}};
@@ -75,7 +83,13 @@ uint64_t SettingsStore::finishAutoset(uint64_t requestVersion, const AutosetOutc
     for (int f = 0; f < kAutosetFieldCount; ++f)
         if (autosetFieldVersion_[f] <= requestVersion) fields |= 1u << f;
     settings_ = withAutoset(settings_, outcome, fields);
+    autosetServed_ = std::max(autosetServed_, requestVersion);
     return ++version_;
+}
+
+uint64_t SettingsStore::autosetServed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return autosetServed_;
 }
 
 uint64_t SettingsStore::finishSingle(uint64_t runEpoch) {

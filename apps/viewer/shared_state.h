@@ -6,6 +6,8 @@
 #include "SDKVESKDLL.hpp"
 #include "settings.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +22,7 @@ namespace viewer {
 struct Frame {
     uint64_t number = 0;
     uint64_t recordsFrame = 0;        // the number of the frame that took these records
+    uint64_t recordsVersion = 0;      // the settings version the records were captured with
     std::string message;              // the WebSocket message: readouts and raster
     std::string readouts;             // the readouts alone, JSON
     std::vector<uint16_t> records[2]; // the samples of the expanded records (or roll records)
@@ -29,6 +32,10 @@ struct Frame {
     AcquisitionSettings acq{}; // as the records were expanded
     int softTriggerIndex = -1; // aligned in software: the trigger's entry; -1 otherwise
     double rollPace = 0;       // roll mode: seconds between roll steps; 0 otherwise
+    bool triggered = true;     // false: forced by the auto sweep (and every roll step)
+    // The raw records the frame was made from (the last step's read in roll
+    // mode), when the acquisition keeps them (AcquisitionOptions).
+    std::vector<uint16_t> raw[2];
 };
 
 class SettingsStore {
@@ -37,10 +44,12 @@ class SettingsStore {
 
     // Checks a command and, when it is sound, applies it whole. Single arms
     // a single sweep; Run from a single sweep returns to the sweep in force
-    // before it.
-    bool command(std::string_view body, std::string &error);
+    // before it. `made`, when given, receives the version the command made.
+    bool command(std::string_view body, std::string &error, uint64_t *made = nullptr);
     Settings settings() const;
     uint64_t version() const;
+    // Waits until the version is no longer `version`, or `timeout` passes.
+    void waitForChange(uint64_t version, std::chrono::milliseconds timeout) const;
 
     // An action with the version of the settings its command made.
     struct QueuedAction {
@@ -61,6 +70,8 @@ class SettingsStore {
     // An autoset asked for at `requestVersion` chose `outcome`: it goes into
     // the fields no command has set since.
     uint64_t finishAutoset(uint64_t requestVersion, const AutosetOutcome &outcome);
+    // The version of the newest autoset request served (0: none yet).
+    uint64_t autosetServed() const;
     // A single capture taken at `runEpoch` is done: the sweep stops, unless
     // a run, stop, single or sweep command came since.
     uint64_t finishSingle(uint64_t runEpoch);
@@ -72,11 +83,13 @@ class SettingsStore {
 
   private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_; // the version moved on
     Settings settings_;
     uint64_t version_ = 1;
     uint64_t runEpoch_ = 0;
     uint16_t sweepBeforeSingle_ = kAutoSweep; // where Run goes back to from a single sweep
     uint64_t autosetFieldVersion_[kAutosetFieldCount] = {}; // last set by a command
+    uint64_t autosetServed_ = 0;
     std::vector<QueuedAction> actions_;
     const bool simulated_;
     nlohmann::json instrument_;

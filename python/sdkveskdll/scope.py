@@ -98,7 +98,9 @@ class Capture:
     def __init__(self, ch1: "array.array[int]", ch2: "array.array[int]",
                  acquisition: AcquisitionSettings, phase: int,
                  voltage: Sequence[int] = (6, 6), positions: Sequence[int] = (128, 128),
-                 library: Any = None):
+                 library: Any = None, trigger: Optional[TriggerSettings] = None,
+                 offsets: Optional[OffsetSettings] = None, coupling: Sequence[int] = (DC, DC),
+                 forced: bool = False):
         self.ch1 = ch1
         self.ch2 = ch2
         self.acquisition = AcquisitionSettings(**acquisition.as_dict())
@@ -106,6 +108,13 @@ class Capture:
         self.voltage = tuple(voltage)  # the voltage-range codes of both channels
         self.positions = tuple(positions)  # Ch1Position, Ch2Position
         self._lib = library  # the SDK library that expands the records (loaded when needed)
+        # What the recording formats keep besides the records (Capture.save).
+        self.trigger = TriggerSettings(**(trigger or TriggerSettings(TriggerSweep=AUTO)).as_dict())
+        self.offsets = OffsetSettings(**(offsets or OffsetSettings(
+            self.positions[0], self.positions[1], 128, 128, 128)).as_dict())
+        self.coupling = tuple(coupling)
+        self.forced = forced  # auto sweep had passed its limit of empty polls before the read
+        self.capture_time = 0.0  # seconds since the recording began (record() sets it)
 
     def __len__(self) -> int:
         return len(self.ch1)
@@ -167,6 +176,18 @@ class Capture:
         return units.measure_waveform(shown, units.sample_interval(acq, units.EXPANDED_RECORD),
                                       code, position)
 
+    def save(self, path: str, raw: bool = False, mode: int = SINC, overwrite: bool = False,
+             format: Optional[str] = None) -> str:
+        """Writes this capture as a recording of one record, in the format
+        the extension names (.sr .wav .h5 .csv .npz, as scope-record writes
+        them) or `format`: the expanded records in volts (raw: as read).
+        An existing file is refused unless `overwrite`."""
+        from . import recording
+        with recording.open_recording(path, self, raw=raw, mode=mode, overwrite=overwrite,
+                                      format=format) as out:
+            out.append(self)
+        return path
+
 
 class Scope:
     """One instrument, with the records the application owns.
@@ -188,6 +209,7 @@ class Scope:
         self.coupling = [DC, DC]
         self.offset_extra = 0
         self._raw = [_native.buffer(RECORD_32K), _native.buffer(RECORD_32K)]
+        self._empty_auto_polls = 0
         self.closed = False
 
     @classmethod
@@ -307,12 +329,21 @@ class Scope:
                                    ctypes.byref(self.acquisition), ctypes.byref(self.trigger),
                                    ctypes.byref(self.offsets), self.offset_extra,
                                    int(bool(single_armed)))
+        auto = self.trigger.TriggerSweep == AUTO
         if ch1[0] == _NOT_READ:
+            self._empty_auto_polls += auto
             return None
+        forced = False
+        if auto and self._empty_auto_polls:
+            try:
+                forced = self._empty_auto_polls > units.auto_sweep_limit(self.acquisition)
+            except OSError:  # no kit: a record is not told forced
+                pass
+        self._empty_auto_polls = 0
         entries = record_entries(self.acquisition.RecordLength)
         return Capture(_to_array(ch1, entries), _to_array(ch2, entries), self.acquisition, phase,
                        self.voltage, (self.offsets.Ch1Position, self.offsets.Ch2Position),
-                       self.lib)
+                       self.lib, self.trigger, self.offsets, self.coupling, forced)
 
     def capture(self, timeout: float = 10.0, interval: float = 0.001,
                 single_armed: bool = False) -> Capture:

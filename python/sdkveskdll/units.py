@@ -136,6 +136,7 @@ OPTIONAL_EXPORTS = {
     "sduTriggerIndex": (_u32, [_pAcq, _u16]),
     "sduScreenWindow": (_u16, [_pAcq, ctypes.POINTER(_u32), ctypes.POINTER(_u32)]),
     "sduSoftTriggerAvailable": (_u16, [_pAcq]),
+    "sduAutoSweepLimit": (_u16, [_pAcq]),
     "sduMeasureWaveform": (_u16, [ctypes.POINTER(_u16), _u32, _double, _u16, _u16,
                                   ctypes.POINTER(SduWaveformMeasures)]),
 }
@@ -233,6 +234,11 @@ def _kit_function(name: str) -> Any:
         raise OSError("the kit library %s has no %s: an older kit than this package"
                       % (find_units_library(), name))
     return getattr(lib, name)
+
+
+def auto_sweep_limit(acquisition: AcquisitionSettings) -> int:
+    """Empty polls after which auto sweep forces a trigger (sduAutoSweepLimit)."""
+    return _kit_function("sduAutoSweepLimit")(ctypes.byref(acquisition))
 
 
 def screen_window(acquisition: AcquisitionSettings) -> "tuple[int, int]":

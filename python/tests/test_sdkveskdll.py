@@ -325,3 +325,29 @@ class Drawing(SimulatedScope):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Recording(SimulatedScope):
+    def test_the_standard_librarys_samples_are_numpys(self):
+        # Without numpy the float32 formats are made with array: the same bytes.
+        from sdkveskdll import recording
+        volts = [[0.1 * i - 1.0 for i in range(20)], [1.0 / (i + 1) for i in range(20)]]
+        with_lists = recording._float32_frames(volts), recording._float32(volts[1])
+        try:
+            import numpy
+        except ImportError:
+            self.skipTest("numpy is not importable")
+        arrays = [numpy.array(v) for v in volts]
+        self.assertEqual(with_lists, (recording._float32_frames(arrays),
+                                      recording._float32(arrays[1])))
+
+    def test_a_refused_recording_leaves_no_file(self):
+        capture = self.scope.capture()
+        with tempfile.TemporaryDirectory() as folder:
+            with self.assertRaises(ValueError):
+                capture.save(os.path.join(folder, "x.txt"))
+            self.scope.configure(time_base=8)  # raw records at 1.33 MHz
+            raw = self.scope.capture()
+            with self.assertRaises(ValueError):
+                raw.save(os.path.join(folder, "raw.sr"), raw=True)
+            self.assertEqual(os.listdir(folder), [])

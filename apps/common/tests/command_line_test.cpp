@@ -132,3 +132,39 @@ TEST(CommandLine, ABadValueIsAUsageError) {
 }
 
 } // namespace
+
+TEST(ListenAddress, PortWithOrWithoutAnAddress) {
+    struct Case {
+        const char *text;
+        std::optional<std::pair<std::string, uint16_t>> expected;
+    } cases[] = {
+        {"5025", {{"127.0.0.1", 5025}}},
+        {"0", {{"127.0.0.1", 0}}},
+        {"0.0.0.0:5025", {{"0.0.0.0", 5025}}},
+        {"[::1]:65535", {{"::1", 65535}}},
+        {"[::]:1", {{"::", 1}}},
+        {"65536", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {":5025", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {"::1:5025", std::nullopt}, // an IPv6 address needs its brackets
+        {"[]:5025", std::nullopt},
+        {"a b:5025", std::nullopt},
+        {"5025x", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto got = scopeapp::listenAddress(c.text, "127.0.0.1");
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+        if (!got) continue;
+        EXPECT_EQ(got->address, c.expected->first) << c.text;
+        EXPECT_EQ(got->port, c.expected->second) << c.text;
+    }
+}
+
+TEST(ListenAddress, LoopbackOnly) {
+    for (const char *a : {"127.0.0.1", "127.1.2.3", "::1"})
+        EXPECT_TRUE(scopeapp::isLoopbackAddress(a)) << a;
+    for (const char *a : {"0.0.0.0", "::", "192.168.1.2", "128.0.0.1", "::2"})
+        EXPECT_FALSE(scopeapp::isLoopbackAddress(a)) << a;
+}

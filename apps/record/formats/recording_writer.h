@@ -34,6 +34,10 @@ const char *formatName(Format format);
 const char *formatExtension(Format format);
 // Whether this build writes the format (HDF5 is written natively only).
 bool formatAvailable(Format format);
+// Whether the format holds records `sampleInterval` seconds apart: any
+// interval but in the one-rate formats (the sigrok session, WAV), whose rate
+// must be a whole number of hertz they can hold; `problem` says why not.
+bool intervalAccepted(Format format, double sampleInterval, std::string &problem);
 
 struct ChannelSettings {
     double voltsPerDivision = 1.0;

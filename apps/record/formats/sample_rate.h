@@ -7,6 +7,11 @@
 
 namespace record {
 
+// The highest rates the one-rate formats hold: a sigrok session's is kept
+// as a double's whole number, a WAV file's byte rate (8 bytes a frame) in 32 bits.
+constexpr uint64_t kSigrokSessionMaxRate = uint64_t(1) << 53;
+constexpr uint64_t kWavMaxRate = 0xFFFFFFFFu / 8;
+
 // The whole number of hertz that `interval` seconds make, or 0 when they
 // make none (within a billionth) or it would pass `maxRate`; `problem` then
 // says so for `formatName`.

@@ -15,7 +15,6 @@
 namespace record {
 namespace {
 
-constexpr uint64_t kMaxRate = uint64_t(1) << 53;
 constexpr const char *kFirstChannelChunk = "analog-1-1-";
 
 std::string metadata(uint64_t rate, const RecordingInfo &info) {
@@ -101,7 +100,8 @@ std::unique_ptr<RecordingWriter> openSigrokSession(const std::string &path,
                                                    const RecordingInfo &info,
                                                    const FormatOptions &options,
                                                    std::string &error) {
-    const uint64_t rate = wholeRate(info.sampleInterval, kMaxRate, "a sigrok session", error);
+    const uint64_t rate =
+        wholeRate(info.sampleInterval, kSigrokSessionMaxRate, "a sigrok session", error);
     if (rate == 0) return nullptr;
     auto file = OutputFile::create(path, options.open.overwrite, error);
     if (!file) return nullptr;

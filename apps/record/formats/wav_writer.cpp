@@ -19,8 +19,8 @@ namespace {
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kChannels = 2;
 constexpr uint32_t kFrameBytes = kChannels * sizeof(float);
-constexpr uint64_t kMaxRate = 0xFFFFFFFFu / kFrameBytes; // the byte rate is 32-bit too
-constexpr size_t kBlockFrames = 32 * 1024;               // converted per write
+static_assert(kWavMaxRate * kFrameBytes <= 0xFFFFFFFFu, "the byte rate is 32-bit");
+constexpr size_t kBlockFrames = 32 * 1024; // converted per write
 
 constexpr size_t kHeaderBytes = 58;
 using Header = std::array<unsigned char, kHeaderBytes>;
@@ -106,7 +106,7 @@ class WavWriter final : public RecordingWriter {
 
 std::unique_ptr<RecordingWriter> openWav(const std::string &path, const RecordingInfo &info,
                                          const FormatOptions &options, std::string &error) {
-    const uint64_t rate = wholeRate(info.sampleInterval, kMaxRate, "WAV", error);
+    const uint64_t rate = wholeRate(info.sampleInterval, kWavMaxRate, "WAV", error);
     if (rate == 0) return nullptr;
     auto file = OutputFile::create(path, options.open.overwrite, error);
     if (!file) return nullptr;

@@ -1,4 +1,5 @@
 #include "format_writers.h"
+#include "sample_rate.h"
 
 #include <cctype>
 #include <filesystem>
@@ -103,6 +104,13 @@ std::unique_ptr<RecordingWriter> openFormat(const std::string &path, Format form
     }
     error = "an unknown format";
     return nullptr;
+}
+
+bool intervalAccepted(Format format, double sampleInterval, std::string &problem) {
+    if (format == Format::SigrokSession)
+        return wholeRate(sampleInterval, kSigrokSessionMaxRate, "a sigrok session", problem) != 0;
+    if (format == Format::Wav) return wholeRate(sampleInterval, kWavMaxRate, "WAV", problem) != 0;
+    return true;
 }
 
 std::unique_ptr<RecordingWriter> openRecording(const std::string &path, Format format,

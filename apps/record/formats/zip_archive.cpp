@@ -109,6 +109,8 @@ bool ZipArchive::entryData(const void *data, size_t bytes) {
         error_ = "zip entry overrun (an internal fault)";
         return false;
     }
+    // No data: zlib's CRC of a null buffer is its initial value, not the sum so far.
+    if (bytes == 0) return true;
     entryCrc_ = static_cast<uint32_t>(crc32_z(entryCrc_, static_cast<const Bytef *>(data), bytes));
     entryLeft_ -= bytes;
     return written(file_.append(data, bytes));

@@ -1,11 +1,16 @@
 #!/usr/bin/python3
-"""Real SCPI clients against the test host: PyVISA with its pure-Python
-backend and lxi-tools. The host's instrument is a fake whose signals are a
-1 kHz 2 Vpp sine on channel 1 and a 2.5 kHz 1 Vpp square on channel 2.
+"""Real SCPI clients against a server: PyVISA with its pure-Python backend
+and lxi-tools. The host's signals are a 1 kHz 2 Vpp sine on channel 1 and a
+2.5 kHz 1 Vpp square on channel 2: the test host's fake instrument, or
+scope-view on the simulated instrument told to make them (--viewer).
 
-    clients_test.py --kit LIBSDKVESKDLL_UNITS -- HOST-COMMAND...
+    clients_test.py --kit LIBSDKVESKDLL_UNITS [--viewer [--wine]] [--doc docs/scpi.md]
+                    -- HOST-COMMAND...
+
+With --doc, the document's PyVISA example runs too, on the host's port.
 """
 import argparse
+import signal
 import subprocess
 import sys
 
@@ -34,7 +39,7 @@ def pyvisa_session(port, kit):
     check(len(idn) == 4 and idn[0] == "SDKVESKDLL", "*IDN? has four fields, maker SDKVESKDLL")
 
     scope.write("*RST;*CLS")
-    scope.write(":TIMebase:SCALe 1ms;:CHAN1:SCAL 500mV;:CHAN2:SCAL 200mV")
+    scope.write(":TIMebase:SCALe 1ms;:CHAN1:SCAL 500mV;:CHAN2:SCAL 200mV;:CHAN1:POS 0;:CHAN2:POS 0")
     scope.write(":TRIG:SOUR CHAN1;SLOP POS;LEV 0.1;POS 50")
     check(scope.query(":TIM:SCAL?;:CHAN1:SCAL?;:CHAN2:SCAL?") == "1E-03;5E-01;2E-01",
           "time base and V/div read back")
@@ -49,7 +54,11 @@ def pyvisa_session(port, kit):
         value = float(scope.query(":MEAS:%s? CHAN%d" % (name, channel)))
         check(near(value, truth, tolerance), "%s of channel %d: %g (truth %g)"
               % (name, channel, value, truth))
-    check(scope.query(":MEAS:DUTY? CHAN2") == "9.9E37", "a measure without a value: 9.9E37")
+    duty = float(scope.query(":MEAS:DUTY? CHAN2"))
+    check(near(duty, 50, 0.01), "duty cycle of channel 2: %g %% (truth 50)" % duty)
+    scope.write(":CHAN1:COUP GND;:DIG")
+    check(scope.query(":MEAS:FREQ? CHAN1") == "9.9E37", "a measure without a value: 9.9E37")
+    scope.write(":CHAN1:COUP DC;:DIG")
 
     for channel, voltage_code in ((1, 5), (2, 4)):
         scope.write(":WAV:SOUR CHAN%d;FORM BYTE;POIN:MODE NORM" % channel)
@@ -67,6 +76,9 @@ def pyvisa_session(port, kit):
         scope.write(":WAV:FORM WORD")
         words = scope.query_binary_values(":WAV:DATA?", datatype="H", container=list)
         check(words == codes, "channel %d: WORD data holds the same codes" % channel)
+        scope.write(":WAV:FORM BYTE;POIN:MODE RAW")
+        raw = scope.query_binary_values(":WAV:DATA?", datatype="B", container=list)
+        check(raw == codes, "channel %d: the raw record, which 1 ms/div copies, too" % channel)
 
     png = scope.query_binary_values(":DISP:DATA? PNG", datatype="B", container=bytes)
     check(png[:8] == b"\x89PNG\r\n\x1a\n", ":DISP:DATA? PNG is a PNG file")
@@ -89,15 +101,34 @@ def lxi(port):
           "lxi benchmark: " + bench.stdout.strip().splitlines()[-1] if bench.stdout else "")
 
 
+def doc_example(port, doc):
+    text = open(doc, encoding="utf-8").read()
+    start = text.index("```python\nimport pyvisa")
+    code = text[start + len("```python\n"):text.index("```", start + 3)]
+    code = code.replace("::5025::", "::%d::" % port)
+    run = subprocess.run(["/usr/bin/python3", "-c", code], capture_output=True, text=True,
+                         timeout=60)
+    words = run.stdout.split()
+    check(run.returncode == 0 and words and words[0].startswith("SDKVESKDLL,")
+          and near(float(words[-1]), 1000, 0.01),
+          doc + "'s PyVISA example: " + (run.stdout + run.stderr).strip())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kit", required=True, help="the native kit library")
+    parser.add_argument("--viewer", action="store_true", help="the host is scope-view")
+    parser.add_argument("--wine", action="store_true", help="the host runs under Wine")
+    parser.add_argument("--doc", help="run the PyVISA example of this document too")
     parser.add_argument("host", nargs="+", help="the host command")
     args = parser.parse_args()
     kit = load_kit(args.kit)
-    with serving(args.host) as port:
+    stop = (signal.SIGINT if args.wine else signal.SIGTERM) if args.viewer else None
+    with serving(args.host, stop) as port:
         pyvisa_session(port, kit)
         lxi(port)
+        if args.doc:
+            doc_example(port, args.doc)
     print("%d checks failed" % len(failures) if failures else "every check passed")
     return 1 if failures else 0
 

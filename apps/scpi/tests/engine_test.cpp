@@ -241,19 +241,23 @@ TEST(Measures, OfTheSignalsOnScreen) {
                  {":MEAS:VPP? CHANNEL1", 2, 0.03},        {":MEAS:FREQ? CHAN2", 2500, 0.01},
                  {":MEAS:VPP? CHAN2", 1, 0.03},           {":MEAS:VMAX? CHAN2", 0.5, 0.03},
                  {":MEAS:VMIN? CHAN2", -0.5, 0.03},       {":MEAS:VRMS? CHAN2", 0.5, 0.03},
+                 {":MEAS:VAMP? CHAN2", 1, 0.03},          {":MEAS:DUTY? CHAN2", 50, 0.01},
+                 {":MEAS:PWID? CHAN2", 2e-4, 0.01},       {":MEAS:NWID? CHAN2", 2e-4, 0.01},
                  {":MEAS:SOUR CHAN2;:MEAS:VPP?", 1, 0.03}};
     for (const auto &c : cases) {
         const double value = numberIn(rig.send(c.query));
         EXPECT_NEAR(value, c.truth, std::fabs(c.truth) * c.tolerance) << c.query;
     }
-    EXPECT_EQ(rig.send(":MEAS:DUTY? CHAN2;VAMP?;RIS?"), "9.9E37;9.9E37;9.9E37\n");
     EXPECT_EQ(rig.errors(), "");
+    // A grounded channel is flat: no period, no edges.
+    rig.send(":CHAN1:COUP GND");
+    EXPECT_EQ(rig.send(":MEAS:FREQ? CHAN1;DUTY? CHAN1;RIS? CHAN1"), "9.9E37;9.9E37;9.9E37\n");
 }
 
 TEST(Measures, AClippedRecordHasNoLevelsButItsFrequency) {
     Rig rig;
     rig.send(":CHAN1:SCAL 10mV");
-    EXPECT_EQ(rig.send(":MEAS:VPP?;VMAX?;VAV?"), "9.9E37;9.9E37;9.9E37\n");
+    EXPECT_EQ(rig.send(":MEAS:VPP?;VMAX?;VAV?;DUTY?;RIS?"), "9.9E37;9.9E37;9.9E37;9.9E37;9.9E37\n");
     EXPECT_NEAR(numberIn(rig.send(":MEAS:FREQ?")), 1000, 10);
 }
 

@@ -1,9 +1,15 @@
-"""Starts the SCPI test host (natively, or an .exe under Wine) and the kit
-through ctypes, for the client tests and the client benchmark."""
+"""Starts a SCPI server (the test host or scope-view, natively or as an .exe
+under Wine) and the kit through ctypes, for the client tests and the client
+benchmark."""
 import contextlib
 import ctypes
+import re
+import signal
 import subprocess
 import sys
+
+# The line that names the port: the test host's, or scope-view's.
+PORT_LINE = re.compile(r"^port (\d+)$|^scope-view: SCPI on \S+:(\d+)$")
 
 
 class AcquisitionSettings(ctypes.Structure):
@@ -23,16 +29,22 @@ def load_kit(path):
 
 
 @contextlib.contextmanager
-def serving(command):
-    """Runs the host; yields the port it listens on. The host ends when its
-    standard input closes."""
+def serving(command, stop_signal=None):
+    """Runs the host; yields the port it listens on. The test host ends when
+    its standard input closes, scope-view on `stop_signal` (SIGINT under
+    Wine, which ends a Windows program on SIGTERM without notice)."""
     host = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
-        line = host.stdout.readline()
-        if not line.startswith("port "):
-            raise RuntimeError("the host did not start: %r" % line)
-        yield int(line.split()[1])
+        for line in host.stdout:
+            match = PORT_LINE.match(line.strip())
+            if match:
+                break
+        else:
+            raise RuntimeError("the host ended without naming its port")
+        yield int(match.group(1) or match.group(2))
     finally:
+        if stop_signal is not None:
+            host.send_signal(stop_signal)
         host.stdin.close()
         try:
             host.wait(timeout=30)

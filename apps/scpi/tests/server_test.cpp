@@ -74,6 +74,18 @@ TEST(Server, AnswersEachLineInOrder) {
     EXPECT_EQ(c.line(), "0,\"No error\"\n");
 }
 
+TEST(Server, ItsPortIsItsOwn) {
+    Served s;
+    FakeInstrument fake;
+    Engine engine(fake);
+    ServerOptions o;
+    o.port = s.port();
+    Server second(engine, o);
+    std::string error;
+    EXPECT_FALSE(second.start(error)) << "a second server took port " << s.port();
+    EXPECT_EQ(Client(s.port()).ask("*IDN?"), "SDKVESKDLL,Fake two-channel scope,0,1.0.0\n");
+}
+
 TEST(Server, ClosesHttpBeforeItsBodyRuns) {
     const char *requests[] = {
         "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n\r\n:STOP\n",

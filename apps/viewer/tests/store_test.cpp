@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace viewer {
 namespace {
@@ -174,6 +175,18 @@ TEST(Store, RunAfterSingleReturnsToTheSweepBeforeIt) {
         EXPECT_TRUE(store.settings().running) << c.before << c.arm;
         EXPECT_EQ(store.settings().sweep, c.sweep) << c.before << c.arm;
     }
+}
+
+// The stopped acquisition thread waits for a command, not for its pause to
+// pass (a wait that never woke would hold this test for an hour).
+TEST(Store, ACommandWakesAWaitForIt) {
+    SettingsStore store(defaultSettings(), true);
+    const uint64_t version = store.version();
+    std::thread waiter([&] { store.waitForChange(version, std::chrono::hours(1)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    send(store, R"({"action":"run"})");
+    waiter.join();
+    store.waitForChange(version, std::chrono::hours(1)); // moved on already: no wait
 }
 
 } // namespace

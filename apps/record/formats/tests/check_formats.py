@@ -45,6 +45,8 @@ class Check:
         self.whole = True  # the files read were closed by their writer, not killed
         self.random = random.Random(args.seed)
         self.formats = ['sr', 'wav', 'csv', 'npz'] + ([] if self.windows else ['h5'])
+        # The one-rate formats' intervals (their files' sample rates).
+        self.triggered_interval, self.roll_interval = TRIGGERED_INTERVAL, ROLL_INTERVAL
         self.failures = []
 
     # ---------------------------------------------------------------- running
@@ -97,7 +99,7 @@ class Check:
 
     def read_sr(self, path, samples, roll):
         show = tool_output(['sigrok-cli', '-i', path, '--show'])
-        rate = ROLL_INTERVAL if roll else TRIGGERED_INTERVAL
+        rate = self.roll_interval if roll else self.triggered_interval
         expect(f'Samplerate: {round(1 / rate)}\n' in show, f'sample rate in {show}')
         expect('Channels: 2' in show and '- CH1: analog' in show and '- CH2: analog' in show,
                f'channels in {show}')
@@ -126,7 +128,7 @@ class Check:
         return split_samples(channels, samples, roll)
 
     def read_wav(self, path, samples, roll):
-        rate = round(1 / (ROLL_INTERVAL if roll else TRIGGERED_INTERVAL))
+        rate = round(1 / (self.roll_interval if roll else self.triggered_interval))
         soxi = {flag: tool_output(['soxi', flag, path]).strip() for flag in ('-r', '-c', '-s')}
         expect(int(float(soxi['-r'])) == rate and soxi['-c'] == '2', f'soxi says {soxi}')
         with warnings.catch_warnings():
@@ -425,6 +427,22 @@ def split_samples(channels, samples, roll, times=None):
             for n in range(count)]
 
 
+def begin(kind, args):
+    """A check of `kind` in an empty work folder, its seed said (to run it again)."""
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    check = kind(args)
+    print(f'seed {args.seed}; formats {", ".join(check.formats)}', flush=True)
+    check.keep_wine_running()
+    return check
+
+
+def end(check, args):
+    if check.failures:
+        print(f'{len(check.failures)} failed (seed {args.seed}): {", ".join(check.failures)}')
+        sys.exit(1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--tool', required=True)
@@ -434,11 +452,7 @@ def main():
     parser.add_argument('--reserve-refused', help='a preload library: fallocate refused')
     parser.add_argument('--kills', type=int, help='kill -9 rounds per format (4; 2 under Wine)')
     args = parser.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    check = Check(args)
-    print(f'seed {args.seed}; formats {", ".join(check.formats)}', flush=True)
-    check.keep_wine_running()
+    check = begin(Check, args)
     check.case('triggered records read back', check.readback, False)
     check.case('roll samples read back', check.readback, True)
     check.case('records of 10240 samples', check.whole_records)
@@ -448,9 +462,7 @@ def main():
     for fmt in check.formats:
         check.case(f'kill -9 while writing {fmt}', check.killed, fmt,
                    args.kills or (2 if check.windows else 4))
-    if check.failures:
-        print(f'{len(check.failures)} failed (seed {args.seed}): {", ".join(check.failures)}')
-        sys.exit(1)
+    end(check, args)
 
 
 if __name__ == '__main__':

@@ -14,6 +14,7 @@ import { realTimeRoll } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
 import { commandLine } from './options.mjs';
+import { scpiAndPage } from './scpi.mjs';
 import { check, launchBrowser, startViewer } from './viewer.mjs';
 
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
@@ -70,6 +71,9 @@ const steps = {
       `at least ${l.leastFramesPerStream} of ${l.framesMade} frames per stream; ` +
       `stream ${maxStreams + 1} took the place of one that reads nothing, the next refused with 503`;
   },
+  async scpi(browser, viewer) {
+    return `SCPI: ${await scpiAndPage(browser, viewer, { slow })}`;
+  },
 };
 // On scope-views of their own.
 const ownSteps = {
@@ -111,7 +115,7 @@ const browser = await launchBrowser();
 try {
   const instant = chosen.filter((s) => steps[s]);
   if (instant.length)
-    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams)],
+    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams), '--scpi', '0'],
       (viewer) => runSteps(browser, viewer, instant));
   for (const step of chosen.filter((s) => ownSteps[s])) await runSteps(browser, null, [step]);
   const realTime = chosen.filter((s) => realTimeSteps[s]);

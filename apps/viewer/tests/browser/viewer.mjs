@@ -61,8 +61,8 @@ export async function startViewer({ program, wine, args = [], environment = {} }
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  let out = '';
   const url = await new Promise((resolve, reject) => {
-    let out = '';
     const timer = setTimeout(() => reject(new Error('scope-view printed no URL: ' + stderr)), 60000);
     child.stdout.on('data', (d) => {
       out += d;
@@ -75,8 +75,10 @@ export async function startViewer({ program, wine, args = [], environment = {} }
     exited.then((e) => reject(new Error(`scope-view ended (${e.code}): ${stderr}`)));
   });
   const host = new URL(url).host;
+  // With --scpi, the SCPI port (printed before the URL).
+  const scpi = out.match(/scope-view: SCPI on \S+:(\d+)/);
   return {
-    url, host, exited, child,
+    url, host, exited, child, scpiPort: scpi ? Number(scpi[1]) : null,
     stderr: () => stderr,
     // Ctrl-C under Wine (it ends a Windows program on SIGTERM without notice).
     async stop() {
