@@ -2,8 +2,8 @@
 #   cmake -DCPACK= -DCONFIG= -DWORK_DIR= -DNAME= -DPARTS= -DPYTHON= -DCHECK_EXPORTS=
 #         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DCXX_CLIENT_DIR= -DEMULATOR= -DDOC=
 #         -P CheckPackage.cmake
-# DOC: the page that lists the zip's items; each item of its top level, bin/
-# and lib/ must be named there.
+# DOC: the page that lists the zip's items; each item of its top level, bin/,
+# lib/ and the folders of share/ must be named there.
 set(root ${WORK_DIR}/${NAME})
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${WORK_DIR} RESULT_VARIABLE status)
@@ -17,7 +17,7 @@ foreach(part ${PARTS})
     endif()
 endforeach()
 file(READ ${DOC} listing)
-file(GLOB items RELATIVE ${root} ${root}/* ${root}/bin/* ${root}/lib/*)
+file(GLOB items RELATIVE ${root} ${root}/* ${root}/bin/* ${root}/lib/* ${root}/share/*/*)
 foreach(item ${items})
     if(IS_DIRECTORY ${root}/${item})
         set(item ${item}/)
