@@ -46,6 +46,8 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
       return s.sweep === 'single' && !s.running;
     }, 10000 * slow, 'a single capture by s');
     check(await page.$eval('#xy', (e) => e.checked) === false, 's on the XY box ticked it');
+    // Space acts on the state the page shows: wait until a frame has told it.
+    await waitFor(() => page.$eval('#ro-state', (e) => e.textContent === 'STOP'), 5000 * slow, 'STOP on the page');
     await page.keyboard.press('Space');
     await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single');
 
