@@ -231,8 +231,12 @@ function showSettings(s) {
       performance.now() - dragging.sentAt > 2000)) dragging = null;
 }
 
+// A reply's settings are shown only when no frame came while it was on its
+// way: a frame that did may be newer (a single capture that ended), and every
+// change brings a frame of its own.
 async function send(command) {
   const message = $('message');
+  const framesBefore = window.viewer.frames;
   try {
     const reply = await fetch('/api/command', {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
@@ -244,7 +248,7 @@ async function send(command) {
       return false;
     }
     message.textContent = '';
-    showSettings(body.settings);
+    if (window.viewer.frames === framesBefore) showSettings(body.settings);
     return true;
   } catch (e) {
     message.textContent = 'no answer: ' + e.message;

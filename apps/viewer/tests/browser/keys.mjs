@@ -49,7 +49,11 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     // Space acts on the state the page shows: wait until a frame has told it.
     await waitFor(() => page.$eval('#ro-state', (e) => e.textContent === 'STOP'), 5000 * slow, 'STOP on the page');
     await page.keyboard.press('Space');
-    await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single');
+    await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single')
+      .catch(async (e) => {
+        const s = (await state(page)).settings;
+        throw new Error(`${e.message}: sweep ${s.sweep}, running ${s.running}; sent ${JSON.stringify(commands.slice(-3))}`);
+      });
 
     // Tab reaches every control the page shows, in one round.
     const controls = await page.evaluate(() => {
