@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -125,6 +126,9 @@ struct FailureCase {
     bool throws;
     const char *writerError, *queueError;
 };
+
+// By name: gtest would otherwise print the struct's bytes, padding included.
+void PrintTo(const FailureCase &c, std::ostream *out) { *out << c.name; }
 
 class WriteQueueFailure : public testing::TestWithParam<FailureCase> {};
 
