@@ -167,8 +167,8 @@ void addCopyAndTable(std::vector<Case> &cases) {
                          reference::buildSincTable(table->data(), 3320.0);
                          escape(table->data());
                      }});
-    // The same rebuild with the C runtime's sine, as the library made it before
-    // it had a correctly rounded sine of its own.
+    // The same rebuild with the C runtime's sine: what the correctly rounded
+    // sine costs against it.
     cases.push_back({"sinc_table_3320/libm", tableLabel, coefficients, [table] {
                          for (int u = 1; u < 3320; ++u) {
                              const double d = u / 3320.0;

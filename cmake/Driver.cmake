@@ -1,6 +1,6 @@
 # How the library reaches the instrument's driver, DSOVESKUSB.
 #
-# Windows: an import library made from src/driver/DSOVESKUSB.def that binds
+# Windows: an import library made from src/driver/DSOVESKUSB.def.in that binds
 # every entry by ordinal only (NONAME), like the maker's own.
 # Natively: a link stub libDSOVESKUSB.so, the ELF counterpart of an import
 # library. It only gives the linker the names; at run time the dynamic linker
@@ -24,6 +24,67 @@ function(sdk_module_definition out def)
     file(WRITE ${undecorated}.new "${text}")
     configure_file(${undecorated}.new ${undecorated} COPYONLY)
     set(${out} ${undecorated} PARENT_SCOPE)
+endfunction()
+
+# A module definition of the driver's entries, from the contract's header
+# alone: each drv… entry of include/DSOVESKUSB_driver.h under its ordinal of
+# DrvOrdinal, by ordinal only (NONAME), written where the template (a .def.in)
+# has @DRIVER_ENTRIES@. On 32-bit each name carries its __stdcall decoration,
+# four bytes a parameter (every parameter is a 32-bit value or a pointer); on
+# 64-bit none. out: the definition written.
+function(sdk_driver_definition out template)
+    set(header ${CMAKE_SOURCE_DIR}/include/DSOVESKUSB_driver.h)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header} ${template})
+    file(READ ${header} contract)
+    string(REGEX MATCH "typedef enum DrvOrdinal {[^}]*}" ordinals "${contract}")
+    string(REGEX MATCHALL "DRV_[A-Z_]+ = [0-9]+" ordinals "${ordinals}")
+    if(NOT ordinals)
+        message(FATAL_ERROR "${header}: no DrvOrdinal entries")
+    endif()
+    set(entries)
+    foreach(ordinal ${ordinals})
+        string(REGEX REPLACE "^DRV_([A-Z_]+) = ([0-9]+)$" "\\1;\\2" parts ${ordinal})
+        list(GET parts 0 words)
+        list(GET parts 1 number)
+        # DRV_SET_FILT is drvSetFilt.
+        string(TOLOWER ${words} words)
+        string(REPLACE "_" ";" words ${words})
+        set(name drv)
+        foreach(word ${words})
+            string(SUBSTRING ${word} 0 1 first)
+            string(SUBSTRING ${word} 1 -1 rest)
+            string(TOUPPER ${first} first)
+            string(APPEND name ${first}${rest})
+        endforeach()
+        string(REGEX MATCH "SDK_CALL ${name}\\(([^)]*)\\)" prototype "${contract}")
+        if(NOT prototype)
+            message(FATAL_ERROR "${header}: ${ordinal} has no entry ${name}")
+        endif()
+        set(parameters "${CMAKE_MATCH_1}")
+        if(parameters MATCHES "double|float|int64|long long")
+            message(FATAL_ERROR "${header}: ${name} takes a parameter wider than 32 bits")
+        endif()
+        string(REGEX REPLACE "[^,]" "" commas "${parameters}")
+        string(LENGTH "${commas}" count)
+        math(EXPR bytes "(${count} + 1) * 4")
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            string(APPEND entries "    ${name}@${bytes} @${number} NONAME\n")
+        else()
+            string(APPEND entries "    ${name} @${number} NONAME\n")
+        endif()
+    endforeach()
+    file(READ ${template} text)
+    string(REPLACE "@DRIVER_ENTRIES@\n" "${entries}" text "${text}")
+    if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+        string(REGEX REPLACE "([A-Za-z_][A-Za-z0-9_]*)@[0-9]+" "\\1" text "${text}")
+    endif()
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${template})
+    string(REGEX REPLACE "\\.in$" "" name ${name})
+    set(definition ${CMAKE_BINARY_DIR}/module-definitions/${name})
+    # Rewritten only when it changes, so a new configure relinks nothing.
+    file(WRITE ${definition}.new "${text}")
+    configure_file(${definition}.new ${definition} COPYONLY)
+    set(${out} ${definition} PARENT_SCOPE)
 endfunction()
 
 # An import library made from a module definition: a GNU one by dlltool or,
@@ -57,7 +118,7 @@ if(WIN32)
     else()
         set(SDK_LLVM_MACHINE i386:x86-64)
     endif()
-    sdk_module_definition(sdk_driver_def ${CMAKE_SOURCE_DIR}/src/driver/DSOVESKUSB.def)
+    sdk_driver_definition(sdk_driver_def ${CMAKE_SOURCE_DIR}/src/driver/DSOVESKUSB.def.in)
     set(SDK_DRIVER_IMPORT_LIB ${CMAKE_BINARY_DIR}/driver-import/libDSOVESKUSB_ordinal.a)
     sdk_import_library(${SDK_DRIVER_IMPORT_LIB} ${sdk_driver_def})
     add_custom_target(driver_import_lib DEPENDS ${SDK_DRIVER_IMPORT_LIB})
@@ -76,12 +137,13 @@ else()
 endif()
 
 # Gives a driver library of our own (test driver, simulator) the name and the
-# export table of the real one. def: the module definition (Windows).
-function(sdk_make_driver_library target def)
+# export table of the real one. template: its module definition's template
+# (Windows), the driver's entries filled in by sdk_driver_definition.
+function(sdk_make_driver_library target template)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME DSOVESKUSB)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
     if(WIN32)
-        sdk_module_definition(def ${def})
+        sdk_driver_definition(def ${template})
         target_sources(${target} PRIVATE ${def})
         set_target_properties(${target} PROPERTIES PREFIX "")
         target_link_options(${target} PRIVATE -Wl,--kill-at)

@@ -150,7 +150,7 @@ endif()
 
 if(SDK_BUILD_TESTS OR SDK_BUILD_BENCH OR SDK_BUILD_FUZZ)
     add_library(fake_driver SHARED ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.cpp)
-    sdk_make_driver_library(fake_driver ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.def)
+    sdk_make_driver_library(fake_driver ${CMAKE_SOURCE_DIR}/tests/fake/fake_driver.def.in)
     target_include_directories(fake_driver PUBLIC ${CMAKE_SOURCE_DIR}/tests/fake ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(fake_driver PRIVATE sdk_flags sdk_sanitize)
     set_target_properties(fake_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SDK_TEST_DIR}

@@ -10,14 +10,26 @@
 #       (CMake, Python, a compiler), so it needs no Wine. ENVIRONMENT takes one
 #       VAR=value per argument: pass a list unquoted.
 #
-#   sdk_add_test_program(name SOURCES s... [LIBRARIES l...] [INCLUDES dir...]
-#                        [ARGS a...] [OUTPUT_DIRECTORY dir] [SANITIZE]
-#                        [ENVIRONMENT ...] [LABELS ...] [TIMEOUT s])
+#   sdk_add_test_program(name TEST_SOURCES s... [SOURCES s...] [LIBRARIES l...]
+#                        [INCLUDES dir...] [ARGS a...] [OUTPUT_DIRECTORY dir]
+#                        [SANITIZE] [ENVIRONMENT ...] [LABELS ...] [TIMEOUT s])
 #       A test program of ours and its test: our warning and floating-point
 #       flags, the compiler's runtime linked in on Windows, SANITIZE for ASan
 #       and UBSan (or TSan) where the build asks for them. It lands in
 #       OUTPUT_DIRECTORY (default build/<preset>/tests, beside the test build
-#       of the library and the test driver).
+#       of the library and the test driver). TEST_SOURCES are the test's own
+#       files (the cases, a fuzz target's harness): they compile with -Og,
+#       which builds them in a third of -O2's time and runs them as fast, since
+#       they mostly call the code under test. SOURCES are code under test or
+#       support built into the program: they keep the build's flags.
+#
+# Labels the test steps read:
+#   native_only  a check that does not depend on the build's flags (the
+#                installed package, the Python package, the docs, the
+#                generators): the native preset runs it, the release preset not
+#   soak         a program whose gtest suites named *Soak* count the heap
+#                themselves: valgrind runs it without them, and they run apart
+#   no_valgrind  a program the release step runs without valgrind (say why)
 
 function(sdk_add_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "HOST;COMMAND_EXPAND_LISTS" "NAME;TIMEOUT"
@@ -46,8 +58,11 @@ endfunction()
 
 function(sdk_add_test_program name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "SANITIZE" "OUTPUT_DIRECTORY;TIMEOUT"
-                          "SOURCES;LIBRARIES;INCLUDES;ARGS;ENVIRONMENT;LABELS")
-    add_executable(${name} ${arg_SOURCES})
+                          "TEST_SOURCES;SOURCES;LIBRARIES;INCLUDES;ARGS;ENVIRONMENT;LABELS")
+    add_executable(${name} ${arg_TEST_SOURCES} ${arg_SOURCES})
+    # For this program only: another target may compile the same file.
+    set_property(SOURCE ${arg_TEST_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
+                 "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,${name}>:-Og>")
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${SDK_TEST_DIR})
     endif()
@@ -85,6 +100,9 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(${sdk_googletest_dir} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # The framework, like the tests' own files, needs no -O3.
+    target_compile_options(gtest PRIVATE -Og)
+    target_compile_options(gtest_main PRIVATE -Og)
 else()
     find_package(GTest REQUIRED)
 endif()

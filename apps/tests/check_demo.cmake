@@ -3,6 +3,9 @@
 #   the measured channels on stdout,
 #   and a refused option that leaves no file behind.
 # -DDEMO=program -DEMULATOR=runner|args (may be empty) -DWORK_DIR=directory
+# The policies of the CMake the tree requires: a quoted string is a string,
+# never the name of a variable to read.
+cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -152,8 +155,8 @@ if(NOT DEMO MATCHES "\\.exe$")
             message(FATAL_ERROR "--output ${path} was not refused (${result}):\n${out}")
         endif()
     endforeach()
-    file(READ ${WORK_DIR}/target.png kept)
-    if(NOT kept STREQUAL "kept")
+    file(READ ${WORK_DIR}/target.png target_text)
+    if(NOT target_text STREQUAL "kept")
         message(FATAL_ERROR "the link's target was written")
     endif()
     # An existing file keeps its mode.
@@ -172,10 +175,10 @@ if(NOT DEMO MATCHES "\\.exe$")
                     "ln -s target.png planted.png.tmp$$ && ln -s target.png planted.png.tmp$$-0 && exec \"$0\" --instant --output planted.png"
                     ${DEMO} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result
                     OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    file(READ ${WORK_DIR}/target.png kept)
+    file(READ ${WORK_DIR}/target.png target_text)
     execute_process(COMMAND test -f planted.png -a ! -L planted.png WORKING_DIRECTORY ${WORK_DIR}
                     RESULT_VARIABLE regular)
-    if(NOT result EQUAL 0 OR NOT kept STREQUAL "kept" OR NOT regular EQUAL 0)
+    if(NOT result EQUAL 0 OR NOT target_text STREQUAL "kept" OR NOT regular EQUAL 0)
         message(FATAL_ERROR "a link at the temporary name was followed (${result}):\n${out}${err}")
     endif()
     # A folder the user may not write into is named with the reason (root
@@ -190,15 +193,45 @@ if(NOT DEMO MATCHES "\\.exe$")
             message(FATAL_ERROR "a locked folder (${result}):\n${out}")
         endif()
     else()
-        # Root writes everywhere: the demo runs as nobody in a folder of root's.
-        file(MAKE_DIRECTORY ${WORK_DIR}/locked)
-        execute_process(COMMAND setpriv --reuid=65534 --regid=65534 --clear-groups
-                                ${DEMO} --instant --output locked/screen.png
-                        WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result
-                        OUTPUT_VARIABLE out ERROR_VARIABLE err)
-        if(NOT result EQUAL 1 OR NOT err MATCHES "locked/screen.png: Permission denied")
-            message(FATAL_ERROR "a folder nobody may write into (${result}):\n${out}${err}")
+        # Root writes everywhere: the demo runs as nobody in a folder of
+        # root's. The build tree may sit where nobody cannot enter (a folder
+        # only its owner may enter), so nobody runs a copy of the demo and its
+        # libraries (bin/ and lib/, as installed) in a scratch folder it can reach.
+        set(nobody_run "")
+        if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+            set(scratch "$ENV{TMPDIR}")
+        else()
+            set(scratch /tmp)
         endif()
+        string(RANDOM LENGTH 12 suffix)
+        set(nobody_run ${scratch}/scope-demo-nobody-${suffix})
+        get_filename_component(demo_dir ${DEMO} DIRECTORY)
+        file(MAKE_DIRECTORY ${nobody_run}/bin ${nobody_run}/work/locked)
+        file(COPY ${DEMO} DESTINATION ${nobody_run}/bin)
+        file(COPY ${demo_dir}/../lib/ DESTINATION ${nobody_run}/lib FILES_MATCHING PATTERN "*.so*")
+        foreach(folder ${nobody_run} ${nobody_run}/bin ${nobody_run}/lib ${nobody_run}/work
+                       ${nobody_run}/work/locked)
+            file(CHMOD ${folder} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                                             GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endforeach()
+        get_filename_component(demo_name ${DEMO} NAME)
+        set(nobody setpriv --reuid=65534 --regid=65534 --clear-groups)
+        execute_process(COMMAND ${nobody} test -x ${nobody_run}/bin/${demo_name}
+                        RESULT_VARIABLE reachable)
+        if(NOT reachable EQUAL 0)
+            message(STATUS "SKIPPED: the case of a folder nobody may write into: nobody "
+                           "cannot reach ${scratch} (set TMPDIR to a folder it can reach)")
+        else()
+            execute_process(COMMAND ${nobody} ${nobody_run}/bin/${demo_name} --instant
+                                    --output locked/screen.png
+                            WORKING_DIRECTORY ${nobody_run}/work RESULT_VARIABLE result
+                            OUTPUT_VARIABLE out ERROR_VARIABLE err)
+            if(NOT result EQUAL 1 OR NOT err MATCHES "locked/screen.png: Permission denied")
+                file(REMOVE_RECURSE ${nobody_run})
+                message(FATAL_ERROR "a folder nobody may write into (${result}):\n${out}${err}")
+            endif()
+        endif()
+        file(REMOVE_RECURSE ${nobody_run})
         # A full disk: a file system of one 4 KiB page, too small for the picture.
         file(MAKE_DIRECTORY ${WORK_DIR}/full)
         execute_process(COMMAND mount -t tmpfs -o size=4k tmpfs ${WORK_DIR}/full

@@ -1,6 +1,9 @@
 # Unpacks the Windows zip that cpack makes and checks it (PackageTest.cmake).
 #   cmake -DCPACK= -DCONFIG= -DWORK_DIR= -DNAME= -DPARTS= -DPYTHON= -DCHECK_EXPORTS=
-#         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DCXX_CLIENT_DIR= -DEMULATOR= -P CheckPackage.cmake
+#         -DBITS= -DBUILD_DIR= -DGENERATOR= -DTOOLCHAIN= -DCXX_CLIENT_DIR= -DEMULATOR= -DDOC=
+#         -P CheckPackage.cmake
+# DOC: the page that lists the zip's items; each item of its top level, bin/,
+# lib/ and the folders of share/ must be named there.
 set(root ${WORK_DIR}/${NAME})
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G ZIP --config ${CONFIG} -B ${WORK_DIR} RESULT_VARIABLE status)
@@ -11,6 +14,17 @@ file(ARCHIVE_EXTRACT INPUT ${WORK_DIR}/${NAME}.zip DESTINATION ${WORK_DIR})
 foreach(part ${PARTS})
     if(NOT EXISTS ${root}/${part})
         message(FATAL_ERROR "${NAME}.zip lacks ${part}")
+    endif()
+endforeach()
+file(READ ${DOC} listing)
+file(GLOB items RELATIVE ${root} ${root}/* ${root}/bin/* ${root}/lib/* ${root}/share/*/*)
+foreach(item ${items})
+    if(IS_DIRECTORY ${root}/${item})
+        set(item ${item}/)
+    endif()
+    string(FIND "${listing}" "`${item}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${NAME}.zip holds ${item}, which ${DOC} does not list")
     endif()
 endforeach()
 execute_process(COMMAND ${PYTHON} ${CHECK_EXPORTS} pe ${root}/bin/SDKVESKDLL.dll --bits ${BITS}

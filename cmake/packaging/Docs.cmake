@@ -6,7 +6,8 @@
 find_program(SDK_DOXYGEN doxygen)
 if(SDK_DOXYGEN AND NOT CMAKE_CROSSCOMPILING)
     if(SDK_BUILD_TESTS)
-        sdk_add_test(NAME docs COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/docs)
+        sdk_add_test(NAME docs COMMAND ${CMAKE_SOURCE_DIR}/scripts/docs.sh ${CMAKE_BINARY_DIR}/docs
+                     LABELS native_only)
     endif()
     file(GLOB sdk_docs_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.h
          ${CMAKE_SOURCE_DIR}/include/*.hpp ${CMAKE_SOURCE_DIR}/docs/cpp.md

@@ -94,7 +94,7 @@ set(SDK_PYTHON_INSTALL_DIR "" CACHE STRING
     "Folder of the Python package, relative to the prefix (empty: ask Python at install time)")
 find_package(Python3 COMPONENTS Interpreter)
 if(WIN32)
-    set(sdk_python_default Lib/site-packages)
+    set(sdk_python_default python)
     set(sdk_python_library_dir ${CMAKE_INSTALL_BINDIR})
 else()
     set(sdk_python_default lib/python3/dist-packages)

@@ -22,6 +22,7 @@ function(run what)
 endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+set(install_output "${run_output}")
 foreach(installed include/SDKVESKDLL.h include/SDKVESKDLL_surface.h include/DSOVESKUSB_sim.h
         include/SDKVESKDLL.hpp include/SDKVESKDLL_quantity.hpp
         ${LIBDIR}/cmake/SDKVESKDLL/SDKVESKDLL_cxxTargets.cmake ${LIBDIR}/pkgconfig/sdkveskdll_cxx.pc
@@ -99,17 +100,19 @@ run("compile the C++ client with pkg-config" ${CXX_COMPILER} -std=c++17 -Wall -W
     -Wl,-rpath,${prefix}/${LIBDIR})
 run("run the C++ client (pkg-config)" ${WORK_DIR}/cxx_client_pc)
 
-# Python, on the installed module and library.
-# The package's folder depends on the interpreter (lib/python3/dist-packages,
-# lib/python3.X/site-packages).
-file(GLOB python_package LIST_DIRECTORIES true ${prefix}/lib*/python3*/*-packages/sdkveskdll)
-if(NOT python_package)
-    message(FATAL_ERROR "the Python package is not installed")
+# Python, on the installed module and library, with the PYTHONPATH the
+# install printed.
+# (The prefix is compared as text: the build may sit in any folder.)
+string(REGEX MATCH "Python package: ([^\n]*)\n[^\n]*PYTHONPATH=([^\n]*)" said "${install_output}")
+set(python_path "${CMAKE_MATCH_2}")
+string(FIND "${CMAKE_MATCH_1}" "${prefix}/" at)
+if(NOT said OR NOT at EQUAL 0)
+    message(FATAL_ERROR "the install did not say where the Python package went:\n${install_output}")
 endif()
-get_filename_component(python_dir "${python_package}" DIRECTORY)
-set(ENV{PYTHONPATH} ${python_dir})
+set(ENV{PYTHONPATH} ${python_path})
 unset(ENV{SDKVESKDLL_LIBRARY})
 run("python example" ${PYTHON} ${EXAMPLES_DIR}/capture.py ${WORK_DIR}/python.png)
-if(NOT run_output MATCHES "sdkveskdll from ${prefix}")
+string(FIND "${run_output}" "sdkveskdll from ${prefix}" at)
+if(at EQUAL -1)
     message(FATAL_ERROR "the Python example did not use the installed module:\n${run_output}")
 endif()

@@ -160,18 +160,31 @@ def load(path: Optional[str] = None) -> Any:
     return _loaded[path]
 
 
+class _SymbolInfo(ctypes.Structure):
+    """dladdr()'s Dl_info."""
+    _fields_ = [("dli_fname", ctypes.c_char_p), ("dli_fbase", ctypes.c_void_p),
+                ("dli_sname", ctypes.c_char_p), ("dli_saddr", ctypes.c_void_p)]
+
+
 def driver_path(library: Any) -> Optional[str]:
-    """The driver file the process bound the library to (natively), or None."""
+    """The driver file `library` is bound to (natively), or None.
+
+    A driver entry looked up through the library's own handle resolves in the
+    library's dependencies, so this is the driver the library calls, even
+    when the process has mapped other files of the driver's name."""
     if _WINDOWS:
         return None
-    maps = "/proc/self/maps"
-    if not os.path.exists(maps):
+    try:
+        entry = ctypes.cast(library.drvSearchDevice, ctypes.c_void_p).value
+        dladdr = ctypes.CDLL(None).dladdr
+    except AttributeError:
         return None
-    with open(maps) as f:
-        for line in f:
-            if line.rstrip().endswith("/" + DRIVER_FILE):
-                return line.split(None, 5)[5].strip()
-    return None
+    dladdr.restype = ctypes.c_int
+    dladdr.argtypes = [ctypes.c_void_p, ctypes.POINTER(_SymbolInfo)]
+    info = _SymbolInfo()
+    if not entry or not dladdr(entry, ctypes.byref(info)) or not info.dli_fname:
+        return None
+    return os.fsdecode(info.dli_fname)
 
 
 def buffer(entries: int, fill: int = 0) -> "ctypes.Array[ctypes.c_uint16]":

@@ -49,6 +49,21 @@ class Boundary(unittest.TestCase):
         self.assertEqual(os.path.realpath(Simulator().path),
                          os.path.realpath(os.environ["SDKVESKDLL_SIMULATOR"]))
 
+    @unittest.skipIf(os.name == "nt", "the driver beside the DLL is the one it loads")
+    def test_driver_is_the_one_the_library_is_bound_to(self):
+        # Another file of the driver's name mapped into the process (a second
+        # simulator, a test driver) is not the library's driver.
+        lib = sdkveskdll.load()
+        bound = os.environ["SDKVESKDLL_SIMULATOR"]
+        with tempfile.TemporaryDirectory() as folder:
+            other = os.path.join(folder, os.path.basename(bound))
+            with open(bound, "rb") as source, open(other, "wb") as copy:
+                copy.write(source.read())
+            handle = ctypes.CDLL(other)
+            self.assertTrue(hasattr(handle, "simConfigure"))
+            self.assertEqual(os.path.realpath(sdkveskdll._native.driver_path(lib)),
+                             os.path.realpath(bound))
+
     def test_version_is_the_headers(self):
         header = _header()
         version = re.search(r'#define SDKVESKDLL_VERSION_STRING "([^"]+)"', header).group(1)

@@ -47,7 +47,7 @@ double (*sincCoefficients())[kSincColumns] { return SincCoefficients; }
 double sincRatio() { return SincRatio; }
 
 void refreshSincTable(double ratio) {
-    if (!(ratio != SincRatio)) return;
+    if (ratio == SincRatio) return;
     SincRatio = ratio;
     if (!(ratio > 1.0)) return;
     buildSincColumns(ratio);

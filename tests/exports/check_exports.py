@@ -23,9 +23,18 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DRIVER_ORDINALS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 22, 23, 25, 102}
 GDI_CALLS = {"CreatePen", "SelectObject", "MoveToEx", "LineTo", "DeleteObject"}
 SYSTEM_DLLS = {"kernel32.dll", "gdi32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll"}
+
+
+def driver_ordinals():
+    """The ordinals of the driver contract's one enumeration (DrvOrdinal)."""
+    text = open(os.path.join(ROOT, "include", "DSOVESKUSB_driver.h")).read()
+    enum = re.search(r"typedef enum DrvOrdinal \{(.*?)\}", text, re.S).group(1)
+    ordinals = {int(n) for n in re.findall(r"DRV_\w+ = (\d+)", enum)}
+    if not ordinals:
+        sys.exit("no ordinals in DSOVESKUSB_driver.h")
+    return ordinals
 
 
 def expected_exports():
@@ -184,7 +193,7 @@ def check_pe(path, failures, bits=None):
         named = [e for e in driver[1] if isinstance(e, str)]
         if named:
             failures.append("driver entries imported by name: " + ", ".join(named))
-        unknown = [e for e in driver[1] if isinstance(e, int) and e not in DRIVER_ORDINALS]
+        unknown = [e for e in driver[1] if isinstance(e, int) and e not in driver_ordinals()]
         if unknown:
             failures.append("unknown driver ordinals: %s" % unknown)
     if "Sleep" not in imports.get("kernel32.dll", ("", []))[1]:

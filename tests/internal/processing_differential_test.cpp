@@ -6,7 +6,9 @@
 #include "fake.hpp"
 #include "processing/processing.h"
 
+#include <iterator>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -44,34 +46,45 @@ const char *unitName(VectorUnit unit) {
 
 class ProcessingDifferential : public fake::DriverTest {};
 
-TEST_F(ProcessingDifferential, InterpolationMatchesReferenceForEveryKernelRatioAndPosition) {
+// One case per kernel and ratio of the table (so that a failure names them and
+// sharded runs spread the work), over every time base and position; the
+// records are seeded in kernel, ratio, time base, position order.
+class InterpolationMatchesReference
+    : public fake::DriverTest,
+      public testing::WithParamInterface<std::tuple<size_t, size_t>> {};
+
+TEST_P(InterpolationMatchesReference, ForEveryTimeBaseAndPosition) {
+    const auto [kernelIndex, ratioIndex] = GetParam();
+    const uint16_t kernel = kKernels[kernelIndex];
+    const double ratio = kRatios[ratioIndex];
+    constexpr uint32_t kRecordsPerRatio = 11 * std::size(kPositions);
+    uint32_t seed =
+        1 + static_cast<uint32_t>(kernelIndex * std::size(kRatios) + ratioIndex) * kRecordsPerRatio;
     reference::SincTable table;
-    uint32_t seed = 1;
-    for (uint16_t kernel : kKernels) {
-        for (double ratio : kRatios) {
-            for (uint16_t timeBase = 0; timeBase <= 10; ++timeBase) {
-                const size_t n = timeBase <= 4 ? 32768 : 10240;
-                for (uint16_t position : kPositions) {
-                    SCOPED_TRACE(testing::Message()
-                                 << "kernel " << kernel << " ratio " << ratio << " time base "
-                                 << timeBase << " position " << position);
-                    const Record raw = randomTrace(seed++, 10240);
-                    const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
-                    Record expected(n, 0x5555);
-                    reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq,
-                                                 table);
-                    for (VectorUnit unit : availableUnits()) {
-                        SCOPED_TRACE(unitName(unit));
-                        Record fast(n, 0xAAAA);
-                        sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(),
-                                                           &acq, unit);
-                        ASSERT_TRUE(sameRecord(fast, expected));
-                    }
-                }
+    for (uint16_t timeBase = 0; timeBase <= 10; ++timeBase) {
+        const size_t n = timeBase <= 4 ? 32768 : 10240;
+        for (uint16_t position : kPositions) {
+            SCOPED_TRACE(testing::Message()
+                         << "kernel " << kernel << " ratio " << ratio << " time base " << timeBase
+                         << " position " << position);
+            const Record raw = randomTrace(seed++, 10240);
+            const AcquisitionSettings acq{0, 0, timeBase, position, 10, 0};
+            Record expected(n, 0x5555);
+            reference::interpolateRecord(kernel, ratio, expected.data(), raw.data(), acq, table);
+            for (VectorUnit unit : availableUnits()) {
+                SCOPED_TRACE(unitName(unit));
+                Record fast(n, 0xAAAA);
+                sdk::processing::InterpolateRecord(kernel, ratio, fast.data(), raw.data(), &acq,
+                                                   unit);
+                ASSERT_TRUE(sameRecord(fast, expected));
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKernelAndRatio, InterpolationMatchesReference,
+                         testing::Combine(testing::Range<size_t>(0, std::size(kKernels)),
+                                          testing::Range<size_t>(0, std::size(kRatios))));
 
 // Ratios off the expansion table, as InterpolateRecord accepts them: below
 // 1, around the two-entry segments (1 to 2) and the vector widths, and the

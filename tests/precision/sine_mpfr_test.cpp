@@ -1,8 +1,7 @@
 // The correctly rounded sine against MPFR: on every argument of the sin(x)/x
 // table, on the doubles nearest the multiples of pi/2 in the domain (where
 // the reduction cancels most), and on seeded random arguments, for every
-// vector unit the CPU runs. The suites are named Soak: the valgrind run
-// leaves them to the sanitizer build.
+// vector unit the CPU runs.
 #include "processing/correctly_rounded_sine.h"
 #include "processing/processing.h"
 
@@ -91,7 +90,7 @@ int expectCorrectlyRounded(const std::vector<double> &x) {
     return accurate;
 }
 
-TEST(SineAgainstMpfrSoak, EveryArgumentOfTheTable) {
+TEST(SineAgainstMpfr, EveryArgumentOfTheTable) {
     const std::vector<double> x = tableArguments();
     ASSERT_EQ(x.size(), 162624u);
     const int accurate = expectCorrectlyRounded(x);
@@ -109,7 +108,7 @@ TEST(SineAgainstMpfrSoak, EveryArgumentOfTheTable) {
                 x.size(), accurate, libmWrong);
 }
 
-TEST(SineAgainstMpfrSoak, ArgumentsNearMultiplesOfHalfPi) {
+TEST(SineAgainstMpfr, ArgumentsNearMultiplesOfHalfPi) {
     std::vector<double> x;
     MpfrSine sine;
     mpfr_t v;
@@ -128,7 +127,7 @@ TEST(SineAgainstMpfrSoak, ArgumentsNearMultiplesOfHalfPi) {
     expectCorrectlyRounded(x);
 }
 
-TEST(SineAgainstMpfrSoak, RandomArguments) {
+TEST(SineAgainstMpfr, RandomArguments) {
     std::mt19937_64 rng(20261225);
     std::uniform_real_distribution<double> uniform(-kSineDomain, kSineDomain);
     std::uniform_real_distribution<double> exponent(-40.0, std::log2(kSineDomain));
@@ -141,7 +140,7 @@ TEST(SineAgainstMpfrSoak, RandomArguments) {
     std::printf("random arguments: %zu, accurate path taken %d times\n", x.size(), accurate);
 }
 
-TEST(SineAgainstMpfrSoak, EdgesOfTheDomain) {
+TEST(SineAgainstMpfr, EdgesOfTheDomain) {
     const double cases[] = {0.0, -0.0, 0x1p-1074, -0x1p-30, kSineDomain};
     expectCorrectlyRounded(std::vector<double>(std::begin(cases), std::end(cases)));
     const double outside[] = {std::nextafter(kSineDomain, HUGE_VAL), -1e300, HUGE_VAL, -HUGE_VAL,

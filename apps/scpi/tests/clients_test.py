@@ -4,10 +4,10 @@ and lxi-tools. The host's signals are a 1 kHz 2 Vpp sine on channel 1 and a
 2.5 kHz 1 Vpp square on channel 2: the test host's fake instrument, or
 scope-view on the simulated instrument told to make them (--viewer).
 
-    clients_test.py --kit LIBSDKVESKDLL_UNITS [--viewer [--wine]] [--readme README.md]
+    clients_test.py --kit LIBSDKVESKDLL_UNITS [--viewer [--wine]] [--doc docs/scpi.md]
                     -- HOST-COMMAND...
 
-With --readme, the README's PyVISA example runs too, on the host's port.
+With --doc, the document's PyVISA example runs too, on the host's port.
 """
 import argparse
 import signal
@@ -101,8 +101,8 @@ def lxi(port):
           "lxi benchmark: " + bench.stdout.strip().splitlines()[-1] if bench.stdout else "")
 
 
-def readme_example(port, readme):
-    text = open(readme, encoding="utf-8").read()
+def doc_example(port, doc):
+    text = open(doc, encoding="utf-8").read()
     start = text.index("```python\nimport pyvisa")
     code = text[start + len("```python\n"):text.index("```", start + 3)]
     code = code.replace("::5025::", "::%d::" % port)
@@ -111,7 +111,7 @@ def readme_example(port, readme):
     words = run.stdout.split()
     check(run.returncode == 0 and words and words[0].startswith("SDKVESKDLL,")
           and near(float(words[-1]), 1000, 0.01),
-          "the README's PyVISA example: " + (run.stdout + run.stderr).strip())
+          doc + "'s PyVISA example: " + (run.stdout + run.stderr).strip())
 
 
 def main():
@@ -119,7 +119,7 @@ def main():
     parser.add_argument("--kit", required=True, help="the native kit library")
     parser.add_argument("--viewer", action="store_true", help="the host is scope-view")
     parser.add_argument("--wine", action="store_true", help="the host runs under Wine")
-    parser.add_argument("--readme", help="run the PyVISA example of this README too")
+    parser.add_argument("--doc", help="run the PyVISA example of this document too")
     parser.add_argument("host", nargs="+", help="the host command")
     args = parser.parse_args()
     kit = load_kit(args.kit)
@@ -127,8 +127,8 @@ def main():
     with serving(args.host, stop) as port:
         pyvisa_session(port, kit)
         lxi(port)
-        if args.readme:
-            readme_example(port, args.readme)
+        if args.doc:
+            doc_example(port, args.doc)
     print("%d checks failed" % len(failures) if failures else "every check passed")
     return 1 if failures else 0
 

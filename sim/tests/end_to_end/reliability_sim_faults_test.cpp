@@ -104,7 +104,7 @@ TEST_F(ReliabilitySim, ARollGoesOnWhileTheDeviceIsGoneAndResumesWhenItIsBack) {
 }
 
 // A frequency near the largest double is accepted, but once the clock passes
-// a second its phase overflows to NaN, which used to reach an integer
+// a second its phase overflows to NaN, which must not reach an integer
 // conversion (undefined behaviour; 0 on x86). Such samples read 0 V.
 TEST_F(ReliabilitySim, ASignalWhosePhaseOverflowsReadsZeroVolts) {
     setSignals(signal(SIM_WAVE_SINE, 1.7e308, 3), signal(SIM_WAVE_DC, 0, 0, 1));
