@@ -627,16 +627,18 @@ def _record_roll(path: str, scope: Any, count: Optional[int], duration: Optional
     tables = [_VoltTable(scope.voltage[c], setting.positions[c]) for c in (0, 1)]
     recording = Recording(path, pace, settings_of(setting, False, mode), overwrite, format,
                           roll=True)
-    batch: Tuple[List[float], List[float], List[float]] = ([], [], [])
+    batch: List[Tuple[float, float, float]] = []  # (time, ch1, ch2), one append a sample
     start = time.monotonic()
     handed = start
     written = 0
 
     def hand_over() -> None:
+        # Taken out first: a run the writer refused is not offered again.
         nonlocal batch, handed
-        if batch[0]:
-            recording.append_roll(*batch)
-        batch, handed = ([], [], []), time.monotonic()
+        pending, batch, handed = batch, [], time.monotonic()
+        if pending:
+            times, ch1, ch2 = zip(*pending)
+            recording.append_roll(times, ch1, ch2)
 
     try:
         while count is None or written < count:
@@ -659,18 +661,19 @@ def _record_roll(path: str, scope: Any, count: Optional[int], duration: Optional
             # A vanished instrument's read leaves the buffers as they were:
             # its sample is not kept.
             if lib.sdSearchDevice(device) != 1:
-                hand_over()
                 raise DeviceNotFound("the instrument is gone after %d roll samples; %s holds "
                                      "every one before" % (written, path))
             newest = ROLL_LENGTH - 1
-            batch[0].append(timing.LastStepTime if instant else now)
-            batch[1].append(tables[0](rolls[0][newest]))
-            batch[2].append(tables[1](rolls[1][newest]))
+            batch.append((timing.LastStepTime if instant else now,
+                          tables[0](rolls[0][newest]), tables[1](rolls[1][newest])))
             written += 1
-            if (len(batch[0]) >= _ROLL_RUN_SAMPLES or
+            if (len(batch) >= _ROLL_RUN_SAMPLES or
                     time.monotonic() - handed >= _ROLL_RUN_SECONDS):
                 hand_over()
-        hand_over()
     finally:
-        recording.close()
+        # Every sample read is in the file, however the log ends (Ctrl-C included).
+        try:
+            hand_over()
+        finally:
+            recording.close()
     return written

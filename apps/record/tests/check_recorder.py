@@ -369,6 +369,37 @@ class Recorder(check_formats.Check):
             expect('after 699 roll samples' in str(gone), str(gone))
         reference = self.reference_records(0, timebase=ROLL_TIMEBASE, roll=699)
         self.same_roll('csv', self.read_file('csv', 'python-gone.csv', roll=True), reference, 699)
+        # Ctrl-C in the middle of a run of samples: every sample read is in the file.
+        scope = python_scope(sdkveskdll, ROLL_TIMEBASE, self.seed)
+        scope.lib = InterruptedLibrary(scope.lib, 'sdSearchDevice', 1500)
+        try:
+            sdkveskdll.record(os.path.join(self.work, 'python-stopped.sr'), scope, count=5000,
+                              roll=True, instant=True, overwrite=True)
+            raise AssertionError('record(roll=True) went on after Ctrl-C')
+        except KeyboardInterrupt:
+            pass
+        reference = self.reference_records(0, timebase=ROLL_TIMEBASE, roll=6000)
+        self.same_roll('sr', self.read_file('sr', 'python-stopped.sr', roll=True), reference, 1499)
+
+
+class InterruptedLibrary:
+    """The SDK's library, but its `name` call raises KeyboardInterrupt the
+    `at`th time, as Ctrl-C would there."""
+
+    def __init__(self, lib, name, at):
+        self._lib, self._name, self._left = lib, name, at
+
+    def __getattr__(self, attr):
+        call = getattr(self._lib, attr)
+        if attr != self._name:
+            return call
+
+        def counted(*args):
+            self._left -= 1
+            if self._left == 0:
+                raise KeyboardInterrupt
+            return call(*args)
+        return counted
 
 
 def file_layout(path):
