@@ -254,19 +254,41 @@ bool writeRecordingAttributes(hid_t file, const RecordingInfo &info) {
            writeFields(file, settingsFields(), &settings);
 }
 
+// The summary's row: every field, then a reference to the record's dataset,
+// packed in that order. `byName` inserts the same members in the order of
+// their names, for the rows in memory: to find the conversion of each row
+// written (a reference is always converted), the library compares the
+// memory type with others several times, sorting each side's members by
+// name, and a sort of names already in order is a single pass.
+hid_t summaryRowType(const FieldTypes &fileType, bool byName) {
+    struct Member {
+        const char *name;
+        size_t offset;
+        hid_t type;
+    };
+    std::vector<Member> members;
+    size_t at = 0;
+    for (const RowField &field : recordFields()) {
+        members.push_back({field.name, at, fileType(field.type)});
+        at += fieldBytes(field.type);
+    }
+    members.push_back({"dataset", at, H5T_STD_REF_OBJ});
+    if (byName)
+        std::sort(members.begin(), members.end(),
+                  [](const Member &a, const Member &b) { return std::strcmp(a.name, b.name) < 0; });
+    Id type(H5Tcreate(H5T_COMPOUND, at + sizeof(hobj_ref_t)));
+    for (const Member &member : members)
+        if (!type.valid() || H5Tinsert(type, member.name, member.offset, member.type) < 0)
+            return -1;
+    return type.release();
+}
+
 class Hdf5Writer final : public RecordingWriter {
   public:
     Hdf5Writer(const std::string &path, const RecordingInfo &info, hid_t file, int spaceFd)
         : RecordingWriter(Format::Hdf5, info), path_(path), file_(file), spaceFd_(spaceFd) {
-        // The summary's row: every field, then a reference to the record's
-        // dataset.
-        rowType_ = H5Tcreate(H5T_COMPOUND, packedBytes(recordFields()) + sizeof(hobj_ref_t));
-        size_t at = 0;
-        for (const RowField &field : recordFields()) {
-            H5Tinsert(rowType_, field.name, at, fileType_(field.type));
-            at += fieldBytes(field.type);
-        }
-        H5Tinsert(rowType_, "dataset", at, H5T_STD_REF_OBJ);
+        rowType_ = summaryRowType(fileType_, false);
+        rowMemoryType_ = summaryRowType(fileType_, true);
         // A reference is converted on its way to the file, through a buffer
         // the library allocates and clears for each write: one row's is enough
         // (its default, a megabyte, cost a record 0.9 ms).
@@ -281,8 +303,8 @@ class Hdf5Writer final : public RecordingWriter {
     // The attributes, groups and datasets the recording starts with, flushed.
     bool prepare(std::string &error) {
         ErrorCapture capture;
-        bool ok = rowType_.valid() && rowTransfer_.valid() && oneRow_.valid() && scalar_.valid() &&
-                  writeRecordingAttributes(file_, info_);
+        bool ok = rowType_.valid() && rowMemoryType_.valid() && rowTransfer_.valid() &&
+                  oneRow_.valid() && scalar_.valid() && writeRecordingAttributes(file_, info_);
         if (ok && info_.acquisition == Acquisition::Triggered) {
             const hsize_t chunk = kSummaryChunkRows;
             group_ = H5Gcreate2(file_, "records", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
@@ -358,7 +380,7 @@ class Hdf5Writer final : public RecordingWriter {
         Id space(H5Dget_space(summary_));
         return space.valid() &&
                H5Sselect_hyperslab(space, H5S_SELECT_SET, &index, nullptr, &one, nullptr) >= 0 &&
-               H5Dwrite(summary_, rowType_, oneRow_, space, rowTransfer_, row_.data()) >= 0;
+               H5Dwrite(summary_, rowMemoryType_, oneRow_, space, rowTransfer_, row_.data()) >= 0;
     }
 
     bool writeRoll(const RollRun &run) override {
@@ -469,7 +491,7 @@ class Hdf5Writer final : public RecordingWriter {
             }
         }
         for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_,
-                           &rowTransfer_, &oneRow_, &scalar_, &file_})
+                           &rowMemoryType_, &rowTransfer_, &oneRow_, &scalar_, &file_})
             object->release();
         if (ftruncate(spaceFd_, static_cast<off_t>(goodSize_)) != 0) {
             // The content up to that size is the last flush's all the same.
@@ -480,7 +502,7 @@ class Hdf5Writer final : public RecordingWriter {
     bool closeObjects() {
         bool closed = true;
         for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_,
-                           &rowTransfer_, &oneRow_, &scalar_})
+                           &rowMemoryType_, &rowTransfer_, &oneRow_, &scalar_})
             closed = object->reset() && closed;
         return closed;
     }
@@ -497,7 +519,8 @@ class Hdf5Writer final : public RecordingWriter {
     }
 
     const std::string path_;
-    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_, rowTransfer_;
+    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_, rowMemoryType_,
+        rowTransfer_;
     Id oneRow_, scalar_; // a summary row in memory; a scalar attribute's space
     const FieldTypes fileType_;
     int spaceFd_; // a descriptor of our own on the library's open file
