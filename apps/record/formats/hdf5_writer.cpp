@@ -51,19 +51,16 @@ constexpr uint64_t kMetadataMargin = 64 * 1024;
 constexpr size_t kCacheBytes = 256 * 1024;
 constexpr uint64_t kReserveStep = 1024 * 1024;
 
-hid_t fileTypeOf(FieldType type) {
-    switch (type) {
-    case FieldType::U8:
-        return H5T_STD_U8LE;
-    case FieldType::U16:
-        return H5T_STD_U16LE;
-    case FieldType::U32:
-        return H5T_STD_U32LE;
-    case FieldType::F64:
-        return H5T_IEEE_F64LE;
-    }
-    return H5T_IEEE_F64LE;
-}
+// The file's type of each kind of field, looked up once: each of the
+// library's names of a type is a call of its own.
+class FieldTypes {
+  public:
+    FieldTypes() : types_{H5T_STD_U8LE, H5T_STD_U16LE, H5T_STD_U32LE, H5T_IEEE_F64LE} {}
+    hid_t operator()(FieldType type) const { return types_[static_cast<size_t>(type)]; }
+
+  private:
+    hid_t types_[4]; // in the order of FieldType
+};
 
 // Keeps the reason of the first call of the library that fails while it
 // lives (the innermost one on the error stack, the system's own words where
@@ -163,22 +160,31 @@ class Id {
     hid_t id_ = -1;
 };
 
-// Each field a scalar attribute; with `ofEachRecord` only those fields
-// (the library's calls for an attribute are much of a record's cost).
-bool writeFields(hid_t object, FieldSpan fields, const void *row, bool ofEachRecord = false) {
-    std::vector<unsigned char> packed;
-    pack(fields, row, packed);
-    Id space(H5Screate(H5S_SCALAR));
+// Each field of `packed` (the fields packed) a scalar attribute in `scalar`;
+// with `ofEachRecord` only those fields (the library's calls for an
+// attribute are most of a record's cost).
+bool writeFields(hid_t object, FieldSpan fields, const std::vector<unsigned char> &packed,
+                 hid_t scalar, const FieldTypes &fileType, bool ofEachRecord = false) {
     size_t at = 0;
     for (const RowField &field : fields) {
-        const hid_t type = fileTypeOf(field.type);
         const unsigned char *value = packed.data() + at;
         at += fieldBytes(field.type);
         if (ofEachRecord && !field.ofEachRecord) continue;
-        Id attribute(H5Acreate2(object, field.name, type, space, H5P_DEFAULT, H5P_DEFAULT));
-        if (!attribute.valid() || H5Awrite(attribute, type, value) < 0) return false;
+        const hid_t type = fileType(field.type);
+        const hid_t attribute =
+            H5Acreate2(object, field.name, type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+        if (attribute < 0) return false;
+        const bool written = H5Awrite(attribute, type, value) >= 0;
+        if (H5Aclose(attribute) < 0 || !written) return false;
     }
     return true;
+}
+
+bool writeFields(hid_t object, FieldSpan fields, const void *row) {
+    std::vector<unsigned char> packed;
+    pack(fields, row, packed);
+    Id scalar(H5Screate(H5S_SCALAR));
+    return scalar.valid() && writeFields(object, fields, packed, scalar, FieldTypes());
 }
 
 bool writeStrings(hid_t object, const char *name, std::initializer_list<const char *> values) {
@@ -226,13 +232,13 @@ int64_t grow(hid_t dataset, int rank, hsize_t count) {
 // Writes `count` values into row `row` (rank 2) from index `start` of the
 // last dimension.
 bool writeRun(hid_t dataset, hid_t memoryType, int rank, hsize_t row, hsize_t start, hsize_t count,
-              const void *data, hid_t transfer = H5P_DEFAULT) {
+              const void *data) {
     Id space(H5Dget_space(dataset));
     const hsize_t offset[2] = {rank == 2 ? row : start, start},
                   size[2] = {rank == 2 ? 1 : count, count};
     Id memory(H5Screate_simple(1, &count, nullptr));
     return H5Sselect_hyperslab(space, H5S_SELECT_SET, offset, nullptr, size, nullptr) >= 0 &&
-           H5Dwrite(dataset, memoryType, memory, space, transfer, data) >= 0;
+           H5Dwrite(dataset, memoryType, memory, space, H5P_DEFAULT, data) >= 0;
 }
 
 bool writeRecordingAttributes(hid_t file, const RecordingInfo &info) {
@@ -248,31 +254,57 @@ bool writeRecordingAttributes(hid_t file, const RecordingInfo &info) {
            writeFields(file, settingsFields(), &settings);
 }
 
+// The summary's row: every field, then a reference to the record's dataset,
+// packed in that order. `byName` inserts the same members in the order of
+// their names, for the rows in memory: to find the conversion of each row
+// written (a reference is always converted), the library compares the
+// memory type with others several times, sorting each side's members by
+// name, and a sort of names already in order is a single pass.
+hid_t summaryRowType(const FieldTypes &fileType, bool byName) {
+    struct Member {
+        const char *name;
+        size_t offset;
+        hid_t type;
+    };
+    std::vector<Member> members;
+    size_t at = 0;
+    for (const RowField &field : recordFields()) {
+        members.push_back({field.name, at, fileType(field.type)});
+        at += fieldBytes(field.type);
+    }
+    members.push_back({"dataset", at, H5T_STD_REF_OBJ});
+    if (byName)
+        std::sort(members.begin(), members.end(),
+                  [](const Member &a, const Member &b) { return std::strcmp(a.name, b.name) < 0; });
+    Id type(H5Tcreate(H5T_COMPOUND, at + sizeof(hobj_ref_t)));
+    for (const Member &member : members)
+        if (!type.valid() || H5Tinsert(type, member.name, member.offset, member.type) < 0)
+            return -1;
+    return type.release();
+}
+
 class Hdf5Writer final : public RecordingWriter {
   public:
     Hdf5Writer(const std::string &path, const RecordingInfo &info, hid_t file, int spaceFd)
         : RecordingWriter(Format::Hdf5, info), path_(path), file_(file), spaceFd_(spaceFd) {
-        // The summary's row: every field, then a reference to the record's
-        // dataset.
-        rowType_ = H5Tcreate(H5T_COMPOUND, packedBytes(recordFields()) + sizeof(hobj_ref_t));
-        size_t at = 0;
-        for (const RowField &field : recordFields()) {
-            H5Tinsert(rowType_, field.name, at, fileTypeOf(field.type));
-            at += fieldBytes(field.type);
-        }
-        H5Tinsert(rowType_, "dataset", at, H5T_STD_REF_OBJ);
+        rowType_ = summaryRowType(fileType_, false);
+        rowMemoryType_ = summaryRowType(fileType_, true);
         // A reference is converted on its way to the file, through a buffer
         // the library allocates and clears for each write: one row's is enough
         // (its default, a megabyte, cost a record 0.9 ms).
         rowTransfer_ = H5Pcreate(H5P_DATASET_XFER);
         H5Pset_buffer(rowTransfer_, H5Tget_size(rowType_), nullptr, nullptr);
+        const hsize_t one = 1;
+        oneRow_ = H5Screate_simple(1, &one, nullptr);
+        scalar_ = H5Screate(H5S_SCALAR);
     }
     ~Hdf5Writer() override { finish(); }
 
     // The attributes, groups and datasets the recording starts with, flushed.
     bool prepare(std::string &error) {
         ErrorCapture capture;
-        bool ok = rowType_.valid() && writeRecordingAttributes(file_, info_);
+        bool ok = rowType_.valid() && rowMemoryType_.valid() && rowTransfer_.valid() &&
+                  oneRow_.valid() && scalar_.valid() && writeRecordingAttributes(file_, info_);
         if (ok && info_.acquisition == Acquisition::Triggered) {
             const hsize_t chunk = kSummaryChunkRows;
             group_ = H5Gcreate2(file_, "records", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
@@ -302,8 +334,8 @@ class Hdf5Writer final : public RecordingWriter {
             return false;
         const uint64_t index = records();
         const RecordRow row = rowOf(record, static_cast<uint32_t>(index));
-        std::vector<unsigned char> packed;
-        pack(recordFields(), &row, packed);
+        row_.clear();
+        pack(recordFields(), &row, row_);
         char name[32];
         std::snprintf(name, sizeof name, "%06llu", static_cast<unsigned long long>(index));
         ErrorCapture capture;
@@ -328,17 +360,27 @@ class Hdf5Writer final : public RecordingWriter {
             both = volts_.data();
         }
         bool ok = dataset.valid() &&
-                  H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, both) >= 0;
-        const int64_t row0 =
-            ok && writeFields(dataset, recordFields(), &row, true) ? grow(summary_, 1, 1) : -1;
+                  H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, both) >= 0 &&
+                  writeFields(dataset, recordFields(), row_, scalar_, fileType_, true);
+        // "." is the dataset itself: the reference without looking its name up.
         hobj_ref_t reference = 0;
-        ok = row0 >= 0 && H5Rcreate(&reference, block_, name, H5R_OBJECT, -1) >= 0;
+        ok = ok && H5Rcreate(&reference, dataset, ".", H5R_OBJECT, -1) >= 0;
         const auto *bytes = reinterpret_cast<const unsigned char *>(&reference);
-        packed.insert(packed.end(), bytes, bytes + sizeof reference);
-        ok = ok && writeRun(summary_, rowType_, 1, 0, static_cast<hsize_t>(row0), 1, packed.data(),
-                            rowTransfer_);
+        row_.insert(row_.end(), bytes, bytes + sizeof reference);
+        ok = ok && appendSummaryRow(index);
         dataset.reset();
         return committed(ok && H5Fflush(file_, H5F_SCOPE_LOCAL) >= 0, capture);
+    }
+
+    // Row `index` of the summary from row_: the table holds a row for each
+    // record before it (a failed one ends the recording).
+    bool appendSummaryRow(hsize_t index) {
+        const hsize_t rows = index + 1, one = 1;
+        if (H5Dset_extent(summary_, &rows) < 0) return false;
+        Id space(H5Dget_space(summary_));
+        return space.valid() &&
+               H5Sselect_hyperslab(space, H5S_SELECT_SET, &index, nullptr, &one, nullptr) >= 0 &&
+               H5Dwrite(summary_, rowMemoryType_, oneRow_, space, rowTransfer_, row_.data()) >= 0;
     }
 
     bool writeRoll(const RollRun &run) override {
@@ -449,7 +491,7 @@ class Hdf5Writer final : public RecordingWriter {
             }
         }
         for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_,
-                           &rowTransfer_, &file_})
+                           &rowMemoryType_, &rowTransfer_, &oneRow_, &scalar_, &file_})
             object->release();
         if (ftruncate(spaceFd_, static_cast<off_t>(goodSize_)) != 0) {
             // The content up to that size is the last flush's all the same.
@@ -459,8 +501,8 @@ class Hdf5Writer final : public RecordingWriter {
 
     bool closeObjects() {
         bool closed = true;
-        for (Id *object :
-             {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_, &rowTransfer_})
+        for (Id *object : {&summary_, &rollTime_, &rollVolts_, &block_, &group_, &rowType_,
+                           &rowMemoryType_, &rowTransfer_, &oneRow_, &scalar_})
             closed = object->reset() && closed;
         return closed;
     }
@@ -477,11 +519,15 @@ class Hdf5Writer final : public RecordingWriter {
     }
 
     const std::string path_;
-    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_, rowTransfer_;
+    Id file_, group_, block_, summary_, rollTime_, rollVolts_, rowType_, rowMemoryType_,
+        rowTransfer_;
+    Id oneRow_, scalar_; // a summary row in memory; a scalar attribute's space
+    const FieldTypes fileType_;
     int spaceFd_; // a descriptor of our own on the library's open file
     uint64_t goodSize_ = 0, reserved_ = 0, closedSize_ = 0;
     RollChunk roll_;
-    std::vector<double> volts_; // a record's two channels, one after the other
+    std::vector<double> volts_;      // a record's two channels, one after the other
+    std::vector<unsigned char> row_; // a record's summary row, packed
 };
 
 hid_t createFile(const std::string &name) {

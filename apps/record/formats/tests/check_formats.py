@@ -170,8 +170,11 @@ class Check:
                     # Only the record a crash cut off in its flush, the last.
                     expect(n == len(summary) - 1, f'record {n} unreadable: {error}')
                     break
-                expect([row[k] for k in ('capture_time', 'sample_interval', 'trigger_index',
-                                         'forced')] == fields and row['index'] == n and
+                # Each column the row shares with the record's attributes or,
+                # but for the trigger level that varies, the recording's settings.
+                settings = [k for k in summary.dtype.names if k in f.attrs and k != 'trigger_level']
+                expect(all(row[k] == v for k, v in d.attrs.items()) and
+                       all(row[k] == f.attrs[k] for k in settings) and row['index'] == n and
                        (not self.whole or d.name == f'/records/{n // 1000 * 1000:06d}/{n:06d}'),
                        f'summary row {n}, {d.name}')
                 records.append((volts[0], volts[1], None, fields))
