@@ -1556,6 +1556,8 @@ class Simulator {
         s.vanish_ = entry<decltype(&::simVanishAfterReads)>("simVanishAfterReads");
         s.setInstant_ = entry<decltype(&::simSetInstant)>("simSetInstant");
         s.getStatus_ = entry<decltype(&::simGetStatus)>("simGetStatus");
+        s.setDuty_ = entry<decltype(&::simSetDuty)>("simSetDuty");
+        s.getDuty_ = entry<decltype(&::simGetDuty)>("simGetDuty");
         if (!(s.configure_ && s.lastError_ && s.reset_ && s.setSignal_ && s.getSignal_ &&
               s.setPresent_ && s.setNoTrigger_ && s.vanish_ && s.setInstant_ && s.getStatus_))
             return std::nullopt;
@@ -1578,6 +1580,17 @@ class Simulator {
     /** Sets a channel's (1 or 2) generator. */
     void setSignal(uint32_t device, int channel, const SimSignal &signal) const {
         check(setSignal_(device, channel, &signal), "simSetSignal");
+    }
+    /** A channel's (1 or 2) square-wave duty cycle in percent (simGetDuty());
+     *  throws Error (Simulator) on a driver without it. */
+    double duty(uint32_t device, int channel) const {
+        double percent = 0;
+        check(getDuty_ ? getDuty_(device, channel, &percent) : 0, "simGetDuty");
+        return percent;
+    }
+    /** Sets it, above 0 and below 100 (simSetDuty()). */
+    void setDuty(uint32_t device, int channel, double percent) const {
+        check(setDuty_ ? setDuty_(device, channel, percent) : 0, "simSetDuty");
     }
     /** Makes a device vanish (false) or plugs it back in. */
     void setPresent(uint32_t device, bool present) const {
@@ -1630,6 +1643,8 @@ class Simulator {
     decltype(&::simVanishAfterReads) vanish_ = nullptr;
     decltype(&::simSetInstant) setInstant_ = nullptr;
     decltype(&::simGetStatus) getStatus_ = nullptr;
+    decltype(&::simSetDuty) setDuty_ = nullptr; // optional: older simulators lack them
+    decltype(&::simGetDuty) getDuty_ = nullptr;
 };
 
 } // namespace sdkveskdll

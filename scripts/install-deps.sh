@@ -5,7 +5,8 @@
 # and Windows headers, libwine-dev, for the Microsoft-toolchain sample), GoogleTest (the
 # system package natively, its sources for the Windows builds), libpng, MPFR,
 # valgrind, mingw-w64 for i686 and x86_64, Wine for 32- and 64-bit programs
-# (32-bit needs the i386 architecture), Boost and nlohmann-json for the viewer,
+# (32-bit needs the i386 architecture), Boost, nlohmann-json and kissfft (its
+# header-only C++ class, for the spectrum) for the viewer,
 # CLI11 for the programs' command lines,
 # PyVISA with its pure-Python backend and lxi-tools for the SCPI server's tests,
 # Chromium for the browser tests, numpy and matplotlib for the Python package;
@@ -16,7 +17,7 @@ packages=(build-essential cmake ninja-build python3 pkg-config libgtest-dev goog
           libbenchmark-dev libpng-dev libsamplerate0-dev clang libclang-rt-14-dev valgrind doxygen
           clang-format lld llvm libmpfr-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 libwine-dev
-          libboost-dev nlohmann-json3-dev libcli11-dev chromium python3-pyvisa python3-pyvisa-py lxi-tools
+          libboost-dev nlohmann-json3-dev libkissfft-dev libcli11-dev chromium python3-pyvisa python3-pyvisa-py lxi-tools
           python3-venv python3-pip python3-setuptools python3-numpy python3-matplotlib
           libhdf5-dev zlib1g-dev libz-mingw-w64-dev sigrok-cli sox python3-h5py python3-scipy)
 missing=()

@@ -29,25 +29,41 @@ Screen::Screen(ScreenSize size)
 
 void Screen::show(const sdk::Records &records, sdk::Interpolation interpolation, bool softTrigger,
                   const sdk::RawRecords &raw, const sdk::DrawOptions &options) {
-    frame_.process(records, interpolation, softTrigger, raw);
+    process(records, interpolation, softTrigger, raw);
     surface_.clear();
     frame_.draw(surface_.context(), panel_, options);
 }
 
-void Screen::showRoll(sdk::Span<const uint16_t> channel1, sdk::Span<const uint16_t> channel2,
-                      const sdk::DrawOptions &options) {
+void Screen::process(const sdk::Records &records, sdk::Interpolation interpolation,
+                     bool softTrigger, const sdk::RawRecords &raw) {
+    frame_.process(records, interpolation, softTrigger, raw);
+}
+
+void Screen::drawTraces(sdk::Span<const Trace> traces, sdk::DrawMode mode) {
     surface_.clear();
     const SdkDeviceContext dc = surface_.context();
     sdk::drawGrid(dc, panel_);
-    if (options.xy) {
-        sdk::drawXY(dc, panel_, channel1, channel2, options.mode);
-        return;
-    }
+    for (const Trace &t : traces)
+        sdk::drawTrace(dc, panel_, t.display, t.color, mode);
+}
+
+void Screen::drawXY(sdk::Span<const uint16_t> x, sdk::Span<const uint16_t> y, sdk::DrawMode mode) {
+    surface_.clear();
+    const SdkDeviceContext dc = surface_.context();
+    sdk::drawGrid(dc, panel_);
+    sdk::drawXY(dc, panel_, x, y, mode);
+}
+
+void Screen::showRoll(sdk::Span<const uint16_t> channel1, sdk::Span<const uint16_t> channel2,
+                      const sdk::DrawOptions &options) {
+    if (options.xy) return drawXY(channel1, channel2, options.mode);
     const sdk::Span<const uint16_t> records[2] = {channel1, channel2};
+    Trace traces[2];
+    std::size_t shown = 0;
     for (int c = 0; c < 2; ++c)
         if (options.show[c])
-            sdk::drawTrace(dc, panel_, records[c].subspan(1, SDK_DISPLAY_LENGTH), options.colors[c],
-                           options.mode);
+            traces[shown++] = {records[c].subspan(1, SDK_DISPLAY_LENGTH), options.colors[c]};
+    drawTraces({traces, shown}, options.mode);
 }
 
 const std::vector<uint32_t> &Screen::pixels() {

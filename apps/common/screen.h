@@ -34,6 +34,21 @@ class Screen {
     void show(const sdkveskdll::Records &records, sdkveskdll::Interpolation interpolation,
               bool softTrigger, const sdkveskdll::RawRecords &raw,
               const sdkveskdll::DrawOptions &options = {});
+    // The frame's steps of show() alone: nothing is drawn.
+    void process(const sdkveskdll::Records &records, sdkveskdll::Interpolation interpolation,
+                 bool softTrigger, const sdkveskdll::RawRecords &raw);
+    // A display record of 500 codes and the colour it is drawn in.
+    struct Trace {
+        sdkveskdll::Span<const uint16_t> display;
+        TraceColor color;
+    };
+    // The grid and each trace in turn, drawn on a cleared screen.
+    void drawTraces(sdkveskdll::Span<const Trace> traces,
+                    sdkveskdll::DrawMode mode = sdkveskdll::DrawMode::Lines);
+    // The grid and channel 1 across against channel 2 up (501 codes each),
+    // drawn on a cleared screen.
+    void drawXY(sdkveskdll::Span<const uint16_t> x, sdkveskdll::Span<const uint16_t> y,
+                sdkveskdll::DrawMode mode = sdkveskdll::DrawMode::Lines);
     // Two 501-entry roll records drawn on a cleared screen: the newest 500
     // entries of each as a trace, or all of them as XY.
     void showRoll(sdkveskdll::Span<const uint16_t> channel1,
@@ -45,6 +60,8 @@ class Screen {
     const sdkveskdll::Frame &frame() const { return frame_; }
     const sdkveskdll::Surface &surface() const { return surface_; }
     ScreenSize size() const { return size_; }
+    // Where the grid and traces are drawn.
+    const PanelRect &panel() const { return panel_; }
 
   private:
     ScreenSize size_;

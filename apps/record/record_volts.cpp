@@ -68,46 +68,43 @@ void VoltTable::set(uint16_t voltageCode, uint16_t position) {
         volts_[code] = sduCodeToVolts(code, voltageCode, position);
 }
 
-RecordVolts::RecordVolts()
-    : volts_{std::vector<double>(SDK_RECORD_32K), std::vector<double>(SDK_RECORD_32K)} {
-    record_.volts[0] = volts_[0].data();
-    record_.volts[1] = volts_[1].data();
-}
-
 void RecordVolts::toVolts(int channel, sdk::Span<const uint16_t> codes, uint16_t voltageCode,
-                          uint16_t position) {
+                          uint16_t position, double *out) {
     VoltTable &table = tables_[channel];
     table.set(voltageCode, position);
-    double *out = volts_[channel].data();
     for (std::size_t i = 0; i < codes.size(); ++i)
         out[i] = table(codes[i]);
 }
 
-const record::TriggeredRecord &RecordVolts::convert(const sdk::Records &records,
-                                                    const sdk::Settings &settings,
-                                                    RecordShape shape, const sdk::RawRecords &raw,
-                                                    double captureTime, bool forced) {
+record::TriggeredRecord RecordVolts::convert(const sdk::Records &records,
+                                             const sdk::Settings &settings, RecordShape shape,
+                                             const sdk::RawRecords &raw, double captureTime,
+                                             bool forced, double *volts) {
     const AcquisitionSettings &acq = records.acquisition;
     const uint16_t positions[2] = {records.offsets.Ch1Position, records.offsets.Ch2Position};
     std::size_t entries = 0;
     if (shape.raw) {
         entries = sduRecordEntries(&acq, SDU_RAW_RECORD);
         for (int c = 0; c < 2; ++c)
-            toVolts(c, raw[c].first(entries), records.voltage[c], positions[c]);
+            toVolts(c, raw[c].first(entries), records.voltage[c], positions[c],
+                    volts + c * entries);
     } else {
         frame_.process(records, settings.interpolation, shape.softTrigger, raw);
         entries = frame_.expandedEntries();
         for (int c = 0; c < 2; ++c)
-            toVolts(c, frame_.expanded(c), records.voltage[c], positions[c]);
+            toVolts(c, frame_.expanded(c), records.voltage[c], positions[c], volts + c * entries);
     }
     const Placement p = placement(acq, shape);
-    record_.samples = entries;
-    record_.sampleInterval = p.interval;
-    record_.triggerIndex = p.triggerIndex;
-    record_.captureTime = captureTime;
-    record_.forced = forced;
-    record_.settings = captureSettings(settings, shape.raw);
-    return record_;
+    record::TriggeredRecord record;
+    record.volts[0] = volts;
+    record.volts[1] = volts + entries;
+    record.samples = entries;
+    record.sampleInterval = p.interval;
+    record.triggerIndex = p.triggerIndex;
+    record.captureTime = captureTime;
+    record.forced = forced;
+    record.settings = captureSettings(settings, shape.raw);
+    return record;
 }
 
 } // namespace recorder

@@ -37,24 +37,25 @@ class VoltTable {
     uint16_t voltage_ = 0xFFFF, position_ = 0xFFFF;
 };
 
-// Buffers made once: converting a read allocates nothing.
+// The expansion's buffers made once: converting a read allocates nothing.
 class RecordVolts {
   public:
-    RecordVolts();
-    // The record of a read taken with `records` of `settings`.
-    const record::TriggeredRecord &convert(const sdkveskdll::Records &records,
-                                           const sdkveskdll::Settings &settings, RecordShape shape,
-                                           const sdkveskdll::RawRecords &raw, double captureTime,
-                                           bool forced);
+    // Room a conversion needs: both channels of the longest record.
+    static constexpr std::size_t kVoltsCapacity = 2 * SDK_RECORD_32K;
+
+    // The record of a read taken with `records` of `settings`, its volts
+    // in `volts` (kVoltsCapacity of them), channel 2 right after channel 1.
+    record::TriggeredRecord convert(const sdkveskdll::Records &records,
+                                    const sdkveskdll::Settings &settings, RecordShape shape,
+                                    const sdkveskdll::RawRecords &raw, double captureTime,
+                                    bool forced, double *volts);
 
   private:
     void toVolts(int channel, sdkveskdll::Span<const uint16_t> codes, uint16_t voltageCode,
-                 uint16_t position);
+                 uint16_t position, double *out);
 
     sdkveskdll::Frame frame_;
-    std::array<std::vector<double>, 2> volts_;
     std::array<VoltTable, 2> tables_;
-    record::TriggeredRecord record_;
 };
 
 } // namespace recorder

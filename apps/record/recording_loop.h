@@ -1,7 +1,8 @@
 // The recorder's loops: triggered captures, or roll mode's steps, streamed
-// to a writer until a limit, a stop request or a failure ends them. Each
-// record (or run of roll samples) is in the writer before the next capture
-// starts; the loops hold one read and its volts, however long they run.
+// to a writer until a limit, a stop request or a failure ends them. The
+// writer appends on a thread of its own (write_queue.h) while the next
+// capture goes on; a loop returns once everything it read is appended, and
+// holds one read and the queue's few buffers, however long it runs.
 #pragma once
 
 #include "SDKVESKDLL.hpp"
@@ -23,8 +24,8 @@ struct Run {
     bool instant = false;           // the simulated instrument's captures take no time
     double clockFactor = 1;         // the simulated instrument's clock runs this much faster
     std::function<bool()> stop;     // asked between polls and steps: true ends the run
-    // After each append, and now and then while waiting: what the file holds
-    // so far and the seconds since the run began.
+    // After each append, on the writer's thread: what the file holds so far
+    // and the seconds since the run began.
     std::function<void(const record::RecordingWriter &, double)> progress;
 };
 
@@ -33,13 +34,14 @@ enum class Ending {
     Stopped,     // run.stop() said so
     Gone,        // the instrument vanished
     NoRecord,    // no record within the timeout
-    WriteFailed, // the writer refused (error() says why)
+    WriteFailed, // the writer refused (its error() says why, or writeError)
 };
 
 struct Outcome {
     Ending ending = Ending::Finished;
     double seconds = 0;     // how long the run took
     uint64_t lateSteps = 0; // roll: steps taken more than a pace after they were due
+    std::string writeError; // a failure of the writer's thread that the writer did not tell
 };
 
 // Captures records with the instrument's setting (applied), each converted

@@ -1,12 +1,12 @@
 // Roll mode's samples, logged continuously: each step's new entry of both
 // roll records, with the time the step was taken.
 #include "recording_loop.h"
+#include "write_queue.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 namespace recorder {
 
@@ -20,35 +20,39 @@ double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// The samples of the steps since the last append.
+// The samples of the steps since the last append, gathered in a buffer of
+// the writer's queue.
 class RollBatch {
   public:
-    RollBatch() {
-        for (auto *values : {&times_, &volts_[0], &volts_[1]})
-            values->resize(kRollRunSamples);
-    }
+    explicit RollBatch(WriteQueue &queue) : queue_(queue) {}
     bool full() const { return size_ == kRollRunSamples; }
-    void add(double time, double ch1, double ch2) {
-        times_[size_] = time;
-        volts_[0][size_] = ch1;
-        volts_[1][size_] = ch2;
+    // False once the writer failed.
+    bool add(double time, double ch1, double ch2) {
+        if (!slot_ && !(slot_ = queue_.acquire())) return false;
+        double *values = slot_->values.data();
+        values[size_] = time;
+        values[kRollRunSamples + size_] = ch1;
+        values[2 * kRollRunSamples + size_] = ch2;
         ++size_;
+        return true;
     }
-    // Appends what it holds (true when empty).
-    bool append(record::RecordingWriter &writer) {
-        if (size_ == 0) return true;
-        record::RollRun run;
-        run.times = times_.data();
-        run.volts[0] = volts_[0].data();
-        run.volts[1] = volts_[1].data();
-        run.samples = size_;
+    // Hands what it holds to the writer.
+    void submit() {
+        if (size_ == 0) return;
+        double *values = slot_->values.data();
+        slot_->roll = true;
+        slot_->run.times = values;
+        slot_->run.volts[0] = values + kRollRunSamples;
+        slot_->run.volts[1] = values + 2 * kRollRunSamples;
+        slot_->run.samples = size_;
+        queue_.submit(slot_);
+        slot_ = nullptr;
         size_ = 0;
-        return writer.appendRoll(run);
     }
 
   private:
-    std::vector<double> times_;
-    std::array<std::vector<double>, 2> volts_;
+    WriteQueue &queue_;
+    Slot *slot_ = nullptr;
     std::size_t size_ = 0;
 };
 
@@ -73,16 +77,14 @@ Outcome recordRoll(sdk::Instrument &instrument, record::RecordingWriter &writer,
     std::array<VoltTable, 2> tables;
     tables[0].set(records.voltage[0], records.offsets.Ch1Position);
     tables[1].set(records.voltage[1], records.offsets.Ch2Position);
-    RollBatch batch;
+    WriteQueue queue(writer, 3 * kRollRunSamples, [&](const record::RecordingWriter &w) {
+        if (run.progress) run.progress(w, secondsSince(start));
+    });
+    RollBatch batch(queue);
     Outcome out;
     uint64_t samples = 0;
-    auto append = [&] {
-        const bool ok = batch.append(writer);
-        appended = Clock::now();
-        if (ok && run.progress) run.progress(writer, secondsSince(start));
-        return ok;
-    };
     while (!run.count || samples < *run.count) {
+        if (queue.failed()) break;
         if (run.stop && run.stop()) {
             out.ending = Ending::Stopped;
             break;
@@ -106,15 +108,21 @@ Outcome recordRoll(sdk::Instrument &instrument, record::RecordingWriter &writer,
         }
         if (now - timing.LastStepTime > pace) ++out.lateSteps;
         const std::size_t newest = SDK_ROLL_LENGTH - 1;
-        batch.add(run.instant ? timing.LastStepTime : now, tables[0](roll.record(0)[newest]),
-                  tables[1](roll.record(1)[newest]));
-        ++samples;
-        if ((batch.full() || secondsSince(appended) >= kRollRunSeconds) && !append()) {
-            out.ending = Ending::WriteFailed;
+        if (!batch.add(run.instant ? timing.LastStepTime : now, tables[0](roll.record(0)[newest]),
+                       tables[1](roll.record(1)[newest])))
             break;
+        ++samples;
+        if (batch.full() || secondsSince(appended) >= kRollRunSeconds) {
+            batch.submit();
+            appended = Clock::now();
         }
     }
-    if (out.ending != Ending::WriteFailed && !append()) out.ending = Ending::WriteFailed;
+    batch.submit();
+    queue.close();
+    if (queue.failed()) {
+        out.ending = Ending::WriteFailed;
+        out.writeError = queue.error();
+    }
     out.seconds = secondsSince(start);
     return out;
 }

@@ -95,7 +95,8 @@ int conclude(const Options &o, const Outcome &out, const record::RecordingWriter
                      why.c_str(), o.output.c_str());
         return scopeapp::kExitFailed;
     };
-    if (out.ending == Ending::WriteFailed || !closed) return failed(w.error());
+    if (out.ending == Ending::WriteFailed || !closed)
+        return failed(w.error().empty() ? out.writeError : w.error());
     switch (out.ending) {
     case Ending::Gone:
         return failed("the instrument is gone");

@@ -2,6 +2,7 @@
 // seconds.
 #include "capture.h"
 #include "recording_loop.h"
+#include "write_queue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +29,14 @@ Outcome recordTriggered(sdk::Instrument &instrument, RecordShape shape,
     auto over = [&] { return run.duration && elapsed() >= *run.duration; };
     sdk::RawRecords raw;
     RecordVolts volts;
+    WriteQueue queue(writer, RecordVolts::kVoltsCapacity, [&](const record::RecordingWriter &w) {
+        if (run.progress) run.progress(w, elapsed());
+    });
     scopeapp::CaptureWait wait;
     wait.timeout = std::chrono::duration<double>(run.timeoutSeconds);
     wait.instant = run.instant;
     wait.clockFactor = run.clockFactor;
-    wait.abandon = [&] { return stopAsked() || over(); };
+    wait.abandon = [&] { return stopAsked() || over() || queue.failed(); };
     wait.presenceInterval = kPresenceInterval;
     Outcome out;
     for (uint64_t n = 0; !run.count || n < *run.count; ++n) {
@@ -46,6 +50,7 @@ Outcome recordTriggered(sdk::Instrument &instrument, RecordShape shape,
                 instrument.enableTrigger();
             }
         }
+        if (queue.failed()) break;
         if (stopAsked()) {
             out.ending = Ending::Stopped;
             break;
@@ -60,14 +65,19 @@ Outcome recordTriggered(sdk::Instrument &instrument, RecordShape shape,
             break;
         }
         // A stop asked from here on waits for this record to be in the file.
-        const record::TriggeredRecord &r =
+        Slot *slot = queue.acquire();
+        if (!slot) break;
+        slot->roll = false;
+        slot->record =
             volts.convert(instrument.records(), instrument.settings(), shape, raw, elapsed(),
-                          c.status == sdk::CaptureStatus::Forced);
-        if (!writer.appendRecord(r)) {
-            out.ending = Ending::WriteFailed;
-            break;
-        }
-        if (run.progress) run.progress(writer, elapsed());
+                          c.status == sdk::CaptureStatus::Forced, slot->values.data());
+        queue.submit(slot);
+    }
+    // Every record read is in the file before the run ends, whatever ended it.
+    queue.close();
+    if (queue.failed()) {
+        out.ending = Ending::WriteFailed;
+        out.writeError = queue.error();
     }
     out.seconds = elapsed();
     return out;

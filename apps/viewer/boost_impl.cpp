@@ -1,5 +1,4 @@
-// Asio's and Beast's compiled parts, built once here instead of in every file
-// that includes them (BOOST_ASIO_SEPARATE_COMPILATION and
-// BOOST_BEAST_SEPARATE_COMPILATION are defined for the viewer's sources).
+// Asio's compiled parts, built once here instead of in every file that
+// includes Asio (BOOST_ASIO_SEPARATE_COMPILATION is defined for the viewer's
+// sources); Beast's are in beast_impl.cpp, built beside it.
 #include <boost/asio/impl/src.hpp>
-#include <boost/beast/src.hpp>

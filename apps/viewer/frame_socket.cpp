@@ -1,31 +1,9 @@
-#include "frame_socket.h"
-
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
+#include "frame_socket_impl.h"
 
 namespace viewer {
 
-namespace beast = boost::beast;
 namespace net = boost::asio;
-namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
-
-struct FrameSocket::Impl : std::enable_shared_from_this<Impl> {
-    explicit Impl(tcp::socket &&socket) : ws(beast::tcp_stream(std::move(socket))) {}
-
-    void readLoop(std::function<void()> ended) {
-        ws.async_read(incoming, [self = shared_from_this(),
-                                 ended = std::move(ended)](beast::error_code ec, size_t) mutable {
-            if (ec) return ended();
-            self->incoming.consume(self->incoming.size());
-            self->readLoop(std::move(ended));
-        });
-    }
-
-    websocket::stream<beast::tcp_stream> ws;
-    beast::flat_buffer incoming;
-};
 
 FrameSocket::FrameSocket(tcp::socket &&socket) : impl_(std::make_shared<Impl>(std::move(socket))) {
     // The stream's own timeouts replace the TCP stream's.
@@ -40,11 +18,6 @@ FrameSocket::FrameSocket(tcp::socket &&socket) : impl_(std::make_shared<Impl>(st
 }
 
 FrameSocket::~FrameSocket() = default;
-
-void FrameSocket::accept(const Request &upgrade, Done done) {
-    impl_->ws.async_accept(
-        upgrade, [impl = impl_, done = std::move(done)](beast::error_code ec) { done(!ec); });
-}
 
 void FrameSocket::write(std::shared_ptr<const std::string> message, Done done) {
     const net::const_buffer bytes(message->data(), message->size());

@@ -11,9 +11,15 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace viewer;
@@ -25,13 +31,34 @@ int fail(const std::string &message, int code = scopeapp::kExitFailed) {
     return code;
 }
 
+// A second Ctrl-C (or SIGTERM) while the first waits for the acquisition
+// thread, which may be in an SDK call for seconds (autoset), ends the
+// program at once.
+void exitAtOnce(int signal) { std::_Exit(128 + signal); }
+
+// Each connection is a file descriptor: the soft limit (often 1024) is raised
+// as far as the hard one allows to hold the server's, with some to spare.
+void allowDescriptors(size_t connections) {
+#if !defined(_WIN32)
+    constexpr rlim_t kSpare = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, connections + kSpare);
+    if (limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
+#else
+    (void)connections;
+#endif
+}
+
 // The generators as the simulator holds them, so the page starts from the truth.
 void readGenerators(const sdkveskdll::Simulator &simulator, uint32_t dev, Settings &s) {
     for (int c = 0; c < 2; ++c) {
         try {
             const SimSignal signal = simulator.signal(dev, c + 1);
-            s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude, signal.offset,
-                              signal.noise};
+            s.generator[c] = {signal.waveform, signal.frequency, signal.amplitude,
+                              signal.offset,   signal.noise,     simulator.duty(dev, c + 1)};
         } catch (const sdkveskdll::Error &) {
             // a device the simulator has no generators for: the defaults stay
         }
@@ -65,6 +92,7 @@ int main(int argc, char **argv) {
     Acquisition acquisition(o.acquisition, store, hub, simulator, o.scpi ? &sdkCalls : nullptr);
     if (!acquisition.open(error)) return fail(error);
 
+    allowDescriptors(o.limits.maxConnections);
     boost::asio::io_context io(1);
     Server server(io, o.address, o.port, o.limits, store, hub);
     if (!server.start(error)) return fail(error);
@@ -83,8 +111,14 @@ int main(int argc, char **argv) {
     std::thread acquisitionThread([&] { acquisition.run(stop); });
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code &, int) {
+    signals.async_wait([&](const boost::system::error_code &ec, int) {
+        if (ec) return;
         stop = true;
+        boost::system::error_code ignored;
+        signals.clear(ignored);
+        std::signal(SIGINT, exitAtOnce);
+        std::signal(SIGTERM, exitAtOnce);
+        std::fprintf(stderr, "scope-view: stopping (again to stop at once)\n");
         server.stop(); // queued before the stop below, so connections close first
         boost::asio::post(io, [&] { io.stop(); });
     });

@@ -18,6 +18,7 @@ constexpr const char *kDescription =
     "by default. Prints the page's URL; Ctrl-C stops it.";
 
 constexpr uint64_t kMostStreams = 1000;
+constexpr uint64_t kLeastConnections = 16, kMostConnections = 65535;
 constexpr double kLeastFps = 1, kMostFps = 1000;
 
 void addServerOptions(scopeapp::CommandLine &line, Options &o) {
@@ -40,6 +41,15 @@ void addServerOptions(scopeapp::CommandLine &line, Options &o) {
                  const auto streams = wholeNumber(v, 1, kMostStreams);
                  if (!streams) refuse("--max-streams", "1..1000 (got '" + v + "')");
                  o.limits.maxStreams = static_cast<size_t>(*streams);
+             })
+        ->group(group);
+    addValue(app, "--max-connections", "N",
+             "connections held at once (default 1024); beyond, a new one takes the place of the "
+             "one that has waited longest for its request",
+             [&o](const std::string &v) {
+                 const auto connections = wholeNumber(v, kLeastConnections, kMostConnections);
+                 if (!connections) refuse("--max-connections", "16..65535 (got '" + v + "')");
+                 o.limits.maxConnections = static_cast<size_t>(*connections);
              })
         ->group(group);
     addValue(app, "--scpi", "[ADDRESS:]PORT",

@@ -1,11 +1,9 @@
 #include "request_handler.h"
 
 #include "assets.h"
+#include "replies.h"
 
-#include <boost/asio/ip/address.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -17,45 +15,6 @@ constexpr std::string_view kStreamPath = "/api/stream";
 constexpr std::string_view kStatePath = "/api/state";
 constexpr std::string_view kCommandPath = "/api/command";
 constexpr std::string_view kRecordsPath = "/api/records.csv";
-
-std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
-
-// Every answer: no page of another site may frame the viewer's controls or
-// take a reply for a type other than the one it is sent as.
-Response answer(const Request &request, http::status status) {
-    Response r{status, request.version()};
-    r.set("X-Frame-Options", "DENY");
-    r.set("X-Content-Type-Options", "nosniff");
-    return r;
-}
-
-Response jsonResponse(const Request &request, http::status status, const nlohmann::json &body) {
-    Response r = answer(request, status);
-    r.set(http::field::content_type, "application/json");
-    r.set(http::field::cache_control, "no-store");
-    r.keep_alive(request.keep_alive());
-    r.body() = body.dump();
-    r.prepare_payload();
-    return r;
-}
-
-Response methodNotAllowed(const Request &request, const char *allowed) {
-    Response r = errorResponse(request, http::status::method_not_allowed,
-                               std::string(view(request.method_string())) + " is not allowed here");
-    r.set(http::field::allow, allowed);
-    return r;
-}
-
-// Splits "host:port" or "[v6]:port"; false without a port.
-bool splitHost(std::string_view text, std::string_view &host, std::string_view &port) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    host = text.substr(0, colon);
-    port = text.substr(colon + 1);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    return !host.empty();
-}
 
 // application/json, in any case, with or without parameters. A page of
 // another site can send text/plain and form bodies without asking first; a
@@ -81,33 +40,7 @@ bool fromAnotherSite(const Request &request) {
     return site != request.end() && site->value() != "same-origin" && site->value() != "none";
 }
 
-bool isAddressLiteral(std::string_view host) {
-    boost::system::error_code ec;
-    boost::asio::ip::make_address(std::string(host), ec);
-    return !ec;
-}
-
 } // namespace
-
-HostPolicy::HostPolicy(const std::string &address, uint16_t port) : port_(port) {
-    boost::system::error_code ec;
-    const auto a = boost::asio::ip::make_address(address, ec);
-    anyAddress_ = !ec && a.is_unspecified();
-    hosts_.push_back(address);
-    if (!ec && a.is_loopback()) hosts_.push_back("localhost");
-}
-
-bool HostPolicy::allowsHost(std::string_view text) const {
-    std::string_view host, port;
-    if (!splitHost(text, host, port) || port != std::to_string(port_)) return false;
-    for (const std::string &h : hosts_)
-        if (host == h) return true;
-    return anyAddress_ && (host == "localhost" || isAddressLiteral(host));
-}
-
-Response errorResponse(const Request &request, http::status status, const std::string &message) {
-    return jsonResponse(request, status, {{"error", message}});
-}
 
 RequestHandler::RequestHandler(const HostPolicy &policy, SettingsStore &store, FrameHub &hub,
                                size_t maxStreams)
@@ -159,9 +92,12 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
     }
     if (path == kStatePath || path == kRecordsPath) {
         if (!get) return {methodNotAllowed(request, "GET")};
-        if (fromAnotherSite(request))
-            return {errorResponse(request, http::status::forbidden,
-                                  "requests from another site are refused")};
+        if (fromAnotherSite(request)) {
+            Reply refused(errorResponse(request, http::status::forbidden,
+                                        "requests from another site are refused"));
+            refused.delay = kRefusalDelay;
+            return refused;
+        }
         return path == kStatePath ? Reply{state(request)} : records(request);
     }
     const Asset *asset = findAsset(path);
@@ -179,50 +115,36 @@ Reply RequestHandler::handle(const Request &request, size_t streams) const {
     return {r};
 }
 
-Response RequestHandler::state(const Request &request) const {
-    nlohmann::json body = {{"settings", settingsToJson(store_.settings())},
-                           {"simulated", store_.simulated()},
-                           {"instrument", store_.instrument()}};
-    if (const auto frame = hub_.latest())
-        body["readouts"] = nlohmann::json::parse(frame->readouts, nullptr, false);
-    return jsonResponse(request, http::status::ok, body);
-}
-
-Response RequestHandler::command(const Request &request) const {
-    std::string error;
-    if (!store_.command(request.body(), error))
-        return errorResponse(request, http::status::bad_request, error);
-    return jsonResponse(request, http::status::ok,
-                        {{"settings", settingsToJson(store_.settings())}});
-}
-
 // Tens of milliseconds for a 32K record: made off the I/O thread, once per
 // record however many ask.
 Reply RequestHandler::records(const Request &request) const {
     const auto frame = hub_.latest();
-    if (!frame) return {errorResponse(request, http::status::service_unavailable, "no record yet")};
+    if (!frame || !frame->capture)
+        return {errorResponse(request, http::status::service_unavailable, "no record yet")};
+    std::shared_ptr<const Capture> capture = frame->capture;
     Response r = answer(request, http::status::ok);
     r.set(http::field::content_type, "text/csv");
     r.set(http::field::content_disposition, "attachment; filename=\"records.csv\"");
     r.set(http::field::cache_control, "no-store");
     r.keep_alive(request.keep_alive());
     Reply reply{r};
-    reply.deferred = [this, r, frame]() mutable {
-        r.body() = *csv(*frame);
+    reply.deferred = [this, r, capture]() mutable {
+        r.body() = *csv(capture);
         r.prepare_payload();
         return r;
     };
     return reply;
 }
 
-std::shared_ptr<const std::string> RequestHandler::csv(const Frame &frame) const {
+std::shared_ptr<const std::string>
+RequestHandler::csv(const std::shared_ptr<const Capture> &capture) const {
     {
         std::lock_guard<std::mutex> lock(csvMutex_);
-        if (csv_ && csvRecords_ == frame.recordsFrame) return csv_;
+        if (csv_ && csvCapture_ == capture) return csv_;
     }
-    auto made = std::make_shared<const std::string>(recordsCsv(frame));
+    auto made = std::make_shared<const std::string>(recordsCsv(*capture));
     std::lock_guard<std::mutex> lock(csvMutex_);
-    csvRecords_ = frame.recordsFrame;
+    csvCapture_ = capture;
     csv_ = made;
     return made;
 }

@@ -3,10 +3,13 @@
 // parsed requests; the fuzz target and the tests feed it directly.
 #pragma once
 
+#include "host_policy.h"
 #include "shared_state.h"
 
-#include <boost/beast/http.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,21 +23,6 @@ namespace http = boost::beast::http;
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// The Host values the server answers to: the address it listens on with its
-// port, "localhost" when that is the loopback, and any address literal when it
-// listens on every interface. Names other than localhost are refused, so a
-// page from a foreign name that resolves to us (DNS rebinding) gets nothing.
-class HostPolicy {
-  public:
-    HostPolicy(const std::string &address, uint16_t port);
-    bool allowsHost(std::string_view host) const;
-
-  private:
-    std::vector<std::string> hosts_;
-    bool anyAddress_ = false;
-    uint16_t port_;
-};
-
 struct Reply {
     Reply(Response r, bool upgrading = false) : response(std::move(r)), upgrade(upgrading) {}
     Response response;
@@ -42,7 +30,13 @@ struct Reply {
     // Costly work, to be done away from the I/O thread: its result replaces
     // `response`. Empty for the rest.
     std::function<Response()> deferred;
+    // A refusal that a loop would repeat as fast as it is answered goes out
+    // this much later.
+    std::chrono::milliseconds delay{0};
 };
+
+// How late the refusals that loops repeat are answered.
+constexpr std::chrono::milliseconds kRefusalDelay{250};
 
 class RequestHandler {
   public:
@@ -55,15 +49,15 @@ class RequestHandler {
     Response state(const Request &request) const;
     Response command(const Request &request) const;
     Reply records(const Request &request) const;
-    // The CSV of a frame's records, made once for all who ask for it.
-    std::shared_ptr<const std::string> csv(const Frame &frame) const;
+    // The CSV of a record, made once for all who ask for it.
+    std::shared_ptr<const std::string> csv(const std::shared_ptr<const Capture> &capture) const;
 
     const HostPolicy &policy_;
     SettingsStore &store_;
     FrameHub &hub_;
     size_t maxStreams_;
     mutable std::mutex csvMutex_;
-    mutable uint64_t csvRecords_ = 0; // Frame::recordsFrame of csv_
+    mutable std::shared_ptr<const Capture> csvCapture_; // the record of csv_
     mutable std::shared_ptr<const std::string> csv_;
 };
 

@@ -45,7 +45,6 @@ uint32_t Roll::step(uint32_t device, AcquisitionSettings &acq, OffsetSettings &o
         stepTimes_[SDK_ROLL_LENGTH - 1] = now;
         filled_ = std::min<uint32_t>(filled_ + 1, SDK_ROLL_LENGTH);
         ++steps;
-        if (virtualClock_) return steps; // one step per jump of the instrument's clock
     }
 }
 

@@ -16,9 +16,9 @@ constexpr double kRollStepsPerDivision = 50;
 
 class Roll {
   public:
-    // `virtualClock`: the instrument's clock jumps a step with each read
-    // (the simulator's instant mode), so the steps lie a pace apart whenever
-    // they are taken.
+    // `virtualClock`: the instrument's clock jumps a pace with each read (the
+    // simulator's instant mode), so the samples lie a pace apart whenever
+    // their steps are taken.
     explicit Roll(bool virtualClock) : virtualClock_(virtualClock) {}
 
     // What the codes of a roll record mean: a change starts a new record.

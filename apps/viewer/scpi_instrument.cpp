@@ -75,8 +75,9 @@ scpi::TriggerStatus ScpiInstrument::triggerStatus() const {
     const uint64_t version = store_.version();
     if (!store_.settings().running) return scpi::TriggerStatus::Stopped;
     const std::shared_ptr<const Frame> f = hub_.latest();
-    if (!f || f->recordsVersion < version) return scpi::TriggerStatus::Waiting;
-    return f->triggered ? scpi::TriggerStatus::Triggered : scpi::TriggerStatus::Forced;
+    if (!f || !f->capture || f->capture->settingsVersion < version)
+        return scpi::TriggerStatus::Waiting;
+    return f->capture->triggered ? scpi::TriggerStatus::Triggered : scpi::TriggerStatus::Forced;
 }
 
 bool ScpiInstrument::autoset(std::string &why) {
@@ -104,9 +105,10 @@ scpi::CaptureResult ScpiInstrument::digitize(milliseconds timeout) {
     const Clock::time_point end = Clock::now() + timeout;
     for (;;) {
         const std::shared_ptr<const Frame> f = hub_.latest();
-        if (f && f->recordsVersion >= asked) {
-            if (!single || f->rollPace > 0) send(R"({"action":"stop"})");
-            return f->triggered ? scpi::CaptureResult::Captured : scpi::CaptureResult::Forced;
+        const Capture *c = f ? f->capture.get() : nullptr;
+        if (c && c->settingsVersion >= asked) {
+            if (!single || c->roll) send(R"({"action":"stop"})");
+            return c->triggered ? scpi::CaptureResult::Captured : scpi::CaptureResult::Forced;
         }
         if (abandoned_) return scpi::CaptureResult::NoInstrument;
         if (Clock::now() > end)
@@ -118,11 +120,11 @@ scpi::CaptureResult ScpiInstrument::digitize(milliseconds timeout) {
 
 ShownRecord ScpiInstrument::shown() const {
     const std::shared_ptr<const Frame> f = hub_.latest();
-    if (!f) return {};
+    if (!f || !f->capture) return {};
     std::lock_guard<std::mutex> lock(shownMutex_);
-    if (!shown_.held || shownFrame_ != f->recordsFrame) {
-        shown_ = shownRecord(*f);
-        shownFrame_ = f->recordsFrame;
+    if (!shown_.held || shownCapture_ != f->capture) {
+        shown_ = shownRecord(*f->capture);
+        shownCapture_ = f->capture;
     }
     return shown_;
 }

@@ -55,7 +55,7 @@ class ScpiInstrument : public scpi::Instrument {
     std::atomic<bool> abandoned_{false};
     std::mutex updateMutex_; // one SCPI change at a time
     mutable std::mutex shownMutex_;
-    mutable uint64_t shownFrame_ = 0; // Frame::recordsFrame of shown_
+    mutable std::shared_ptr<const Capture> shownCapture_; // the record of shown_
     mutable ShownRecord shown_;
 };
 

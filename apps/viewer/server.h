@@ -1,6 +1,16 @@
 // The HTTP and WebSocket server (Boost.Beast on one I/O thread). Each stream
 // client holds at most one frame in flight and is offered only the newest
 // one: a slow client skips frames, and acquisition never waits for it.
+//
+// Clients that hold the server without using it give way to the page's
+// user: it holds 1024 connections, and at that limit a new one closes the one
+// that has waited longest for its request to come whole (15 s at most; each
+// new one then closes another, so a crowd of renewed connections beyond the
+// limit keeps the I/O thread busy, which the 1024 keep for rare); at the limit of
+// streams a new one closes a stream whose frame has not gone out for a second
+// (streams stalled for 10 s are closed anyway). The records' CSV is made by a
+// thread of its own, once per record, at most 20 a second (503 beyond).
+// Refusals that a loop repeats as fast as they come go out 250 ms late.
 #pragma once
 
 #include "request_handler.h"
@@ -15,8 +25,8 @@ namespace viewer {
 
 struct ServerLimits {
     size_t maxStreams = 64;
-    size_t maxConnections = 256; // HTTP and stream connections together
-    size_t maxBody = 64 * 1024;  // bytes of a request body
+    size_t maxConnections = 1024; // HTTP and stream connections together
+    size_t maxBody = 64 * 1024;   // bytes of a request body
     size_t maxHeaderBytes = 8192;
     size_t maxHeaderFields = 64;
 };

@@ -21,6 +21,7 @@ struct Generator {
     double amplitude = 2; // volts peak to peak
     double offset = 0;
     double noise = 0; // volts rms
+    double duty = 50; // percent of a square's period it is high
 };
 
 struct Channel {
@@ -34,6 +35,67 @@ struct Channel {
 constexpr uint16_t kAutoSweep = 0;
 constexpr uint16_t kNormalSweep = 1;
 constexpr uint16_t kSingleSweep = 2;
+
+// The traces the screen can show, measure and put cursors on.
+constexpr int kTraceCount = 3;
+constexpr int kMathTrace = 2;
+constexpr const char *kTraceNames[kTraceCount] = {"ch1", "ch2", "math"};
+
+// Two cursors on one axis: seconds from the trigger, or volts from a trace's 0 V.
+struct CursorPair {
+    bool on = false;
+    double a = 0, b = 0;
+};
+
+struct Cursors {
+    CursorPair time;
+    CursorPair volts[kTraceCount];
+};
+
+// The math trace: channel 1 and channel 2 combined sample by sample, at a
+// scale of its own (a voltage-range code and a position, as a channel's; V^2
+// per division for the product).
+constexpr uint16_t kMathAdd = 0;
+constexpr uint16_t kMathSubtract = 1;
+constexpr uint16_t kMathMultiply = 2;
+struct MathTrace {
+    bool on = false;
+    uint16_t operation = kMathSubtract;
+    uint16_t voltage = 6;
+    uint16_t position = 128;
+};
+
+constexpr uint16_t kRectangularWindow = 0;
+constexpr uint16_t kHannWindow = 1;
+constexpr uint16_t kFlatTopWindow = 2;
+struct SpectrumSettings {
+    bool on = false;
+    uint16_t source = 0; // a trace: 0 ch1, 1 ch2, 2 math
+    uint16_t window = kHannWindow;
+    bool logFrequency = false;
+    bool only = false; // the spectrum instead of the time view
+};
+
+constexpr uint16_t kPersistenceOff = 0;
+constexpr uint16_t kPersistenceTimed = 1;
+constexpr uint16_t kPersistenceInfinite = 2;
+struct PersistenceSettings {
+    uint16_t mode = kPersistenceOff;
+    double seconds = 1; // how long a timed trace stays
+};
+
+// The time window the screen shows: the screen's ten divisions divided by
+// `factor`, its centre `pan` divisions (of the unzoomed screen) from the
+// screen's centre.
+struct Zoom {
+    double factor = 1;
+    double pan = 0;
+    bool active() const { return factor != 1 || pan != 0; }
+};
+
+// Records kept for stepping back while stopped.
+constexpr uint16_t kHistoryLength = 100;
+constexpr uint16_t kMostAveraged = 256;
 
 struct Settings {
     Channel channel[2];
@@ -51,9 +113,32 @@ struct Settings {
     bool roll = false;
     bool running = true;
     Generator generator[2];
+
+    // What the screen makes of the records: none of it reaches the instrument.
+    Cursors cursors;
+    MathTrace math;
+    SpectrumSettings spectrum;
+    PersistenceSettings persistence;
+    Zoom zoom;
+    uint16_t average = 1;      // records averaged, 1 (off) .. kMostAveraged
+    bool measurements = false; // the measurement panel with its statistics
+    uint16_t history = 0;      // while stopped: the record shown, this many back from the newest
 };
 
-enum class Action { None, Autoset, Run, Stop, Single };
+// Whether two settings take the same captures: the instrument's setting, the
+// software trigger and roll mode (the rest is what the screen makes of them).
+bool sameCapture(const Settings &a, const Settings &b);
+
+enum class Action {
+    None,
+    Autoset,
+    Run,
+    Stop,
+    Single,
+    ClearStatistics, // the measurements' statistics start again
+    ClearPersistence,
+    Defaults // every setting back to the program's start
+};
 
 // The fields autoset chooses, as bits: a command says which of them it set.
 enum AutosetField : uint32_t {
@@ -87,7 +172,12 @@ Settings withAutoset(const Settings &current, const AutosetOutcome &outcome, uin
 
 // Applies the JSON command `body` to `current`. On success fills `out` and
 // returns true; otherwise returns false with `error` naming the field and what
-// is wrong with it, and `out` is left alone.
+// is wrong with it, and `out` is left alone. A command with the action
+// "defaults" starts from `defaults`, and {"setup": {...}} is a whole setting
+// (a saved setup) applied to `defaults`, the run state kept.
+bool parseCommand(std::string_view body, const Settings &current, const Settings &defaults,
+                  bool simulated, Command &out, std::string &error);
+// The same with defaultSettings() as the defaults.
 bool parseCommand(std::string_view body, const Settings &current, bool simulated, Command &out,
                   std::string &error);
 
@@ -97,6 +187,11 @@ nlohmann::json settingsToJson(const Settings &s);
 // Defaults: channel 1's 0 V above the middle, channel 2's below, 1 kHz sine and 2.5 kHz
 // square on the generators.
 Settings defaultSettings();
+
+// The instrument's setting of the viewer's: in roll mode the shorter record
+// (a roll step reads a whole record for one sample), and the external
+// trigger's level word at channel 1's range from mid-screen.
+sdkveskdll::Settings instrumentSettings(const Settings &s);
 
 // Whether the software trigger can align the records of `s` (the kit's rule:
 // a 32K expanded record).

@@ -1,19 +1,16 @@
 #include "shared_state.h"
 
-#include "SDKVESKDLL_units.h"
-
 #include <algorithm>
-#include <cstdio>
 
 namespace viewer {
 
 SettingsStore::SettingsStore(const Settings &initial, bool simulated)
-    : settings_(initial), simulated_(simulated) {}
+    : settings_(initial), initial_(initial), simulated_(simulated) {}
 
 bool SettingsStore::command(std::string_view body, std::string &error, uint64_t *made) {
     std::lock_guard<std::mutex> lock(mutex_);
     Command c;
-    if (!parseCommand(body, settings_, simulated_, c, error)) return false;
+    if (!parseCommand(body, settings_, initial_, simulated_, c, error)) return false;
     const Settings before = settings_;
     Settings &s = settings_;
     s = c.settings;
@@ -32,10 +29,11 @@ bool SettingsStore::command(std::string_view body, std::string &error, uint64_t 
     default:
         break;
     }
+    if (s.running) s.history = 0; // the newest record is on screen while running
     if (before.sweep != kSingleSweep && s.sweep == kSingleSweep) sweepBeforeSingle_ = before.sweep;
     ++version_;
     if (c.action == Action::Run || c.action == Action::Stop || c.action == Action::Single ||
-        s.running != before.running || s.sweep != before.sweep)
+        c.action == Action::Defaults || s.running != before.running || s.sweep != before.sweep)
         ++runEpoch_;
     for (int f = 0; f < kAutosetFieldCount; ++f)
         if (c.autosetFields & (1u << f)) autosetFieldVersion_[f] = version_;
@@ -116,31 +114,6 @@ std::shared_ptr<const Frame> FrameHub::latest() const {
 void FrameHub::listen(Listener listener) {
     std::lock_guard<std::mutex> lock(mutex_);
     listener_ = std::move(listener);
-}
-
-std::string recordsCsv(const Frame &f) {
-    std::string out = "time_s,ch1_V,ch2_V\n";
-    const size_t n = std::min(f.records[0].size(), f.records[1].size());
-    out.reserve(out.size() + n * 40);
-    char line[96];
-    AcquisitionSettings acq = f.acq;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t entry = f.firstEntry + uint32_t(i);
-        // Roll records end with the newest step.
-        double t;
-        if (f.rollPace > 0)
-            t = (double(i) - double(n - 1)) * f.rollPace;
-        else if (f.softTriggerIndex >= 0)
-            t = (double(entry) - f.softTriggerIndex) * sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
-        else
-            t = sduEntryTime(&acq, SDU_EXPANDED_RECORD, entry);
-        const int length =
-            std::snprintf(line, sizeof line, "%.9g,%.6g,%.6g\n", t,
-                          sduCodeToVolts(f.records[0][i], f.voltage[0], f.position[0]),
-                          sduCodeToVolts(f.records[1][i], f.voltage[1], f.position[1]));
-        out.append(line, static_cast<size_t>(length));
-    }
-    return out;
 }
 
 } // namespace viewer

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "SDKVESKDLL.hpp"
+#include "capture.h"
+#include "measurements.h"
 #include "settings.h"
+#include "spectrum.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,24 +21,15 @@
 
 namespace viewer {
 
-// One drawn frame and the records it was drawn from.
+// One drawn frame: what the page is sent, the record it shows and what was
+// made of that record. Immutable once published.
 struct Frame {
     uint64_t number = 0;
-    uint64_t recordsFrame = 0;        // the number of the frame that took these records
-    uint64_t recordsVersion = 0;      // the settings version the records were captured with
-    std::string message;              // the WebSocket message: readouts and raster
-    std::string readouts;             // the readouts alone, JSON
-    std::vector<uint16_t> records[2]; // the samples of the expanded records (or roll records)
-    uint32_t firstEntry = 0;          // the expanded record's entry records[c][0] is
-    uint16_t voltage[2] = {6, 6};
-    uint16_t position[2] = {128, 128};
-    AcquisitionSettings acq{}; // as the records were expanded
-    int softTriggerIndex = -1; // aligned in software: the trigger's entry; -1 otherwise
-    double rollPace = 0;       // roll mode: seconds between roll steps; 0 otherwise
-    bool triggered = true;     // false: forced by the auto sweep (and every roll step)
-    // The raw records the frame was made from (the last step's read in roll
-    // mode), when the acquisition keeps them (AcquisitionOptions).
-    std::vector<uint16_t> raw[2];
+    std::string message;                    // the WebSocket message: readouts and raster
+    std::string readouts;                   // the readouts alone, JSON
+    std::shared_ptr<const Capture> capture; // the record on screen; null before any
+    Measurements measurements;              // of what the screen shows (when the panel is on)
+    std::shared_ptr<const SpectrumResult> spectrum; // null when the spectrum is off
 };
 
 class SettingsStore {
@@ -85,6 +79,7 @@ class SettingsStore {
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_; // the version moved on
     Settings settings_;
+    const Settings initial_; // what "defaults" and a setup start from
     uint64_t version_ = 1;
     uint64_t runEpoch_ = 0;
     uint16_t sweepBeforeSingle_ = kAutoSweep; // where Run goes back to from a single sweep
@@ -108,9 +103,5 @@ class FrameHub {
     std::shared_ptr<const Frame> latest_;
     Listener listener_;
 };
-
-// The frame's records as CSV, the entries that hold samples: time in seconds
-// (0 at the trigger), then each channel in volts.
-std::string recordsCsv(const Frame &frame);
 
 } // namespace viewer

@@ -1,11 +1,11 @@
-// A published frame's records as the SCPI engine holds them: the raw and
+// A record on screen as the SCPI engine holds it: the raw and
 // the expanded record of each channel with the settings they were captured
 // with, and which of the expanded entries the screen shows (what the page's
 // readouts measure).
 #pragma once
 
+#include "capture.h"
 #include "scpi/instrument.h"
-#include "shared_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,9 +19,9 @@ struct ShownRecord {
     uint32_t count = 0;
 };
 
-// The frame's expanded records are the entries that hold samples (the
-// frame's span), placed in time as the CSV places them: from the kit's
-// trigger entry, the software trigger's, or the newest roll step.
-ShownRecord shownRecord(const Frame &frame);
+// The held expanded records are the capture's entries that hold samples
+// (its span), placed in time as the CSV places them: from the kit's trigger
+// entry, the software trigger's, or the newest roll step.
+ShownRecord shownRecord(const Capture &capture);
 
 } // namespace viewer

@@ -1,8 +1,9 @@
 // Records per second through scope-record's loop on the simulated
 // instrument in instant mode, to each format and to no file at all (the
-// capture alone: poll, read, expansion, volts), 10K and 32K records at time
-// bases 12 (no pre-trigger wait) and 13 (a wait of 1 ms a record). The file
-// is in the working folder, mostly in the page cache for a run this short.
+// capture alone: poll, read, expansion, volts and the hand-over to the
+// writer's thread), 10K and 32K records at time bases 12 (no pre-trigger
+// wait) and 13 (a wait of 1 ms a record). The file is in the working folder,
+// mostly in the page cache for a run this short.
 #include "recording_loop.h"
 
 #include <benchmark/benchmark.h>

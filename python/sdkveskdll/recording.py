@@ -7,15 +7,19 @@ same readers (sigrok-cli, sox, h5py, numpy) open either.
     with recording.open_recording("night.sr", first_capture) as out:
         out.append(first_capture)          # each record goes to the file at once
     sdkveskdll.record("night.h5", scope, count=1000)
+    sdkveskdll.record("slow.csv", scope, duration=3600, roll=True)  # roll mode's samples
 
-Each record is in the file when append() returns; the zip formats get their
-directory, and the NumPy archive its `records` table, when the recording is
-closed. .npz and .h5 need numpy.
+Each record is in the file when append() returns; roll samples are gathered
+as scope-record gathers them (chunks of at most 8192 samples or a second of
+their times in the sigrok session, the NumPy archive and HDF5). The zip
+formats get their directory, and the NumPy archive its `records` table, when
+the recording is closed. .npz and .h5 need numpy.
 """
 from __future__ import annotations
 
 import array
 import csv
+import ctypes
 import io
 import os
 import struct
@@ -25,7 +29,8 @@ import time
 import zipfile
 from typing import Any, Dict, List, Optional, Sequence, Tuple
 
-from . import units
+from . import _native, units
+from .scope import GROUND, ROLL_LENGTH, DeviceNotFound
 
 # One row per record, as scope-record's record_fields.h: name, numpy type,
 # and whether an HDF5 record's dataset carries it as an attribute.
@@ -51,6 +56,9 @@ FORMATS = {".sr": "sr", ".wav": "wav", ".h5": "hdf5", ".hdf5": "hdf5", ".csv": "
            ".npz": "npz"}
 CHANNELS = ("CH1", "CH2")
 _WAV_DATA_LIMIT = 0xFFFFFFFF - 50
+# A chunk of roll samples, as scope-record's writers make them.
+ROLL_CHUNK_SAMPLES = 8192
+ROLL_CHUNK_SECONDS = 1.0
 
 
 class Record:
@@ -173,15 +181,18 @@ class _OutputFile:
 
 
 class Recording:
-    """A recording open for appending; a context manager that closes it."""
+    """A recording open for appending; a context manager that closes it.
+    With `roll`, a recording of roll samples `sample_interval` (the step)
+    apart, appended with append_roll()."""
 
     def __init__(self, path: str, sample_interval: float, settings: Dict[str, Any],
                  overwrite: bool = False, format: Optional[str] = None,
-                 start_time: Optional[float] = None):
+                 start_time: Optional[float] = None, roll: bool = False):
         self.path = path
         self.format = format_of(path, format)
         self.sample_interval = sample_interval
         self.settings = settings
+        self.roll = roll
         self.start_time = time.time() if start_time is None else start_time
         self.records = 0
         self.samples = 0
@@ -195,6 +206,8 @@ class Recording:
 
     def append(self, record: Any) -> None:
         """Appends a Record (or a Capture, as record_of() keeps it)."""
+        if self.roll:
+            raise ValueError("a record in a recording of roll samples")
         if not isinstance(record, Record):
             record = record_of(record, bool(self.settings["raw_records"]),
                                self.settings["interpolation"])
@@ -202,6 +215,19 @@ class Recording:
         self._out.file.flush()
         self.records += 1
         self.samples += len(record)
+
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        """Appends roll samples: each one's time (seconds since the start)
+        and both channels' volts."""
+        if not self.roll:
+            raise ValueError("roll samples in a recording of triggered records")
+        if not len(times) == len(ch1) == len(ch2):
+            raise ValueError("roll samples: %d times, %d and %d volts"
+                             % (len(times), len(ch1), len(ch2)))
+        self._writer.append_roll(times, ch1, ch2)
+        self._out.file.flush()
+        self.samples += len(times)
 
     def close(self) -> None:
         if self._writer is not None:
@@ -228,6 +254,30 @@ def open_recording(path: str, capture: Any, raw: bool = False, mode: int = 1,
 
 # ------------------------------------------------------------------ formats
 
+class _RollChunk:
+    """Roll samples gathered until a chunk is full: ROLL_CHUNK_SAMPLES, or
+    ROLL_CHUNK_SECONDS between its first time and its last."""
+
+    def __init__(self, write: Any):
+        self.write = write  # takes (times, ch1, ch2) of a whole chunk
+        self.times: List[float] = []
+        self.volts: Tuple[List[float], List[float]] = ([], [])
+
+    def add(self, times: Sequence[float], ch1: Sequence[float], ch2: Sequence[float]) -> None:
+        for t, a, b in zip(times, ch1, ch2):
+            self.times.append(float(t))
+            self.volts[0].append(float(a))
+            self.volts[1].append(float(b))
+            if (len(self.times) >= ROLL_CHUNK_SAMPLES or
+                    self.times[-1] - self.times[0] >= ROLL_CHUNK_SECONDS):
+                self.flush()
+
+    def flush(self) -> None:
+        if self.times:
+            chunk, self.times, self.volts = (self.times, self.volts), [], ([], [])
+            self.write(chunk[0], chunk[1][0], chunk[1][1])
+
+
 class _SigrokSession:
     def __init__(self, rec: Recording):
         rate = whole_rate(rec.sample_interval, 1 << 53, "a sigrok session")
@@ -237,14 +287,27 @@ class _SigrokSession:
                           "samplerate=%d\ntotal analog=2\nanalog1=%s\nanalog2=%s\n"
                           % (rate, CHANNELS[0], CHANNELS[1]))
         self.rate = rate
+        self.chunks = 0
+        self.roll = _RollChunk(lambda times, ch1, ch2: self._chunk((ch1, ch2)))
 
     def append(self, record: Record, index: int) -> None:
         whole_rate(record.sample_interval, 1 << 53, "a sigrok session")
+        self._chunk(record.volts)
+
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        self.roll.add(times, ch1, ch2)
+
+    def _chunk(self, volts: Sequence[Any]) -> None:
+        self.chunks += 1
         for c in (0, 1):
-            self.zip.writestr("analog-1-%d-%d" % (c + 1, index + 1), _float32(record.volts[c]))
+            self.zip.writestr("analog-1-%d-%d" % (c + 1, self.chunks), _float32(volts[c]))
 
     def close(self) -> None:
-        self.zip.close()
+        try:
+            self.roll.flush()
+        finally:
+            self.zip.close()
 
 
 class _Wav:
@@ -263,12 +326,19 @@ class _Wav:
 
     def append(self, record: Record, index: int) -> None:
         whole_rate(record.sample_interval, 0xFFFFFFFF // 8, "WAV")
-        frames = _float32_frames(record.volts)
-        if self.data + 8 * len(record) > _WAV_DATA_LIMIT:
+        self._frames(record.volts)
+
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        self._frames((ch1, ch2))  # at the step's pace: the times are not kept
+
+    def _frames(self, volts: Sequence[Any]) -> None:
+        frames = _float32_frames(volts)
+        if self.data + len(frames) > _WAV_DATA_LIMIT:
             raise OSError("the WAV file is full (its sizes end at 4 GiB)")
         self.file.seek(58 + self.data)
         self.file.write(frames)
-        self.data += 8 * len(record)
+        self.data += len(frames)
         self.file.seek(0)
         self.file.write(self._header())  # the sizes cover every whole record
 
@@ -287,6 +357,12 @@ class _Csv:
         for t, a, b in zip(record.times(), record.volts[0], record.volts[1]):
             self.csv.writerow([repr(float(t)), repr(float(a)), repr(float(b))])
         self.text.write("\n")
+        self.text.flush()
+
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        for t, a, b in zip(times, ch1, ch2):
+            self.csv.writerow([repr(float(t)), repr(float(a)), repr(float(b))])
         self.text.flush()
 
     def close(self) -> None:
@@ -309,12 +385,15 @@ class _NumPy:
         self._array("channels", np.array(CHANNELS))
         head = np.zeros((), dtype=RECORDING_FIELDS + [(n, t) for n, t, _ in SETTINGS_FIELDS])
         head["start_time"], head["sample_interval"], head["roll"] = (
-            rec.start_time, rec.sample_interval, 0)
+            rec.start_time, rec.sample_interval, int(rec.roll))
         for name, _, _ in SETTINGS_FIELDS:
             head[name] = rec.settings[name]
         self._array("recording", head)
+        self.has_records = not rec.roll
         self.rows = tempfile.TemporaryFile()  # the records' rows, for `records` at the end
         self.dtype = np.dtype([(n, t) for n, t, _ in RECORD_FIELDS])
+        self.chunks = 0
+        self.roll = _RollChunk(self._roll_chunk)
 
     def _array(self, name: str, value: Any) -> None:
         with self.zip.open(name + ".npy", "w", force_zip64=True) as entry:
@@ -332,11 +411,25 @@ class _NumPy:
         self._array(prefix + "settings", row)
         self.rows.write(row.tobytes())
 
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        self.roll.add(times, ch1, ch2)
+
+    def _roll_chunk(self, times: List[float], ch1: List[float], ch2: List[float]) -> None:
+        prefix = "roll_%06d_" % self.chunks
+        self._array(prefix + "time", self.np.array(times, dtype="<f8"))
+        self._array(prefix + "volts", self.np.array([ch1, ch2], dtype="<f8"))
+        self.chunks += 1
+
     def close(self) -> None:
-        self.rows.seek(0)
-        self._array("records", self.np.frombuffer(self.rows.read(), dtype=self.dtype))
-        self.rows.close()
-        self.zip.close()
+        try:
+            self.roll.flush()
+            if self.has_records:
+                self.rows.seek(0)
+                self._array("records", self.np.frombuffer(self.rows.read(), dtype=self.dtype))
+        finally:
+            self.rows.close()
+            self.zip.close()
 
 
 class _Hdf5:
@@ -347,11 +440,24 @@ class _Hdf5:
         self.file = h5py.File(rec._out.temporary, "w")
         a = self.file.attrs
         a["channel_names"] = list(CHANNELS)
-        a["acquisition"] = "triggered"
+        a["acquisition"] = "roll" if rec.roll else "triggered"
         a["start_time"], a["sample_interval"], a["roll"] = (
-            rec.start_time, rec.sample_interval, np.uint8(0))
+            rec.start_time, rec.sample_interval, np.uint8(rec.roll))
         for name, kind, _ in SETTINGS_FIELDS:
             a[name] = np.array(rec.settings[name], dtype=kind)
+        if rec.roll:
+            group = self.file.create_group("roll")
+            self.roll_time = group.create_dataset("time", (0,), dtype="<f8", maxshape=(None,),
+                                                  chunks=(ROLL_CHUNK_SAMPLES,))
+            self.roll_volts = group.create_dataset("volts", (2, 0), dtype="<f8",
+                                                   maxshape=(2, None),
+                                                   chunks=(2, ROLL_CHUNK_SAMPLES))
+            self.roll_volts.attrs["units"] = "V"
+            self.roll_time.attrs["units"] = "s since start_time"
+            self.roll = _RollChunk(self._roll_chunk)
+            self.file.flush()
+            return
+        self.roll = None
         self.records = self.file.create_group("records")
         self.records.attrs["units"] = "V"
         self.dtype = np.dtype([(n, t) for n, t, _ in RECORD_FIELDS] +
@@ -378,8 +484,24 @@ class _Hdf5:
         self.summary[index] = entry
         self.file.flush()
 
+    def append_roll(self, times: Sequence[float], ch1: Sequence[float],
+                    ch2: Sequence[float]) -> None:
+        self.roll.add(times, ch1, ch2)
+
+    def _roll_chunk(self, times: List[float], ch1: List[float], ch2: List[float]) -> None:
+        start, n = self.roll_time.shape[0], len(times)
+        self.roll_time.resize((start + n,))
+        self.roll_volts.resize((2, start + n))
+        self.roll_time[start:] = times
+        self.roll_volts[:, start:] = [ch1, ch2]
+        self.file.flush()
+
     def close(self) -> None:
-        self.file.close()
+        try:
+            if self.roll is not None:
+                self.roll.flush()
+        finally:
+            self.file.close()
 
 
 _WRITERS = {"sr": _SigrokSession, "wav": _Wav, "csv": _Csv, "npz": _NumPy, "hdf5": _Hdf5}
@@ -411,18 +533,31 @@ def _float32_frames(volts: Sequence[Any]) -> bytes:
 def record(path: str, scope: Any, count: Optional[int] = None,
            duration: Optional[float] = None, every: Optional[float] = None,
            raw: bool = False, mode: int = 1, overwrite: bool = False, timeout: float = 30.0,
-           format: Optional[str] = None) -> int:
+           format: Optional[str] = None, roll: bool = False, instant: bool = False) -> int:
     """Captures records with the scope's setting into `path` (as
     scope-record does): `count` records, or for `duration` seconds, a
     capture started every `every` seconds if given. Each record is in the
     file before the next capture; Ctrl-C (KeyboardInterrupt) closes the file
     with every record before it and goes on up. Returns the records written;
-    TimeoutError when no record comes within `timeout` seconds."""
+    TimeoutError when no record comes within `timeout` seconds.
+
+    With `roll`, logs roll mode's samples instead (as scope-record --roll):
+    each step's newest entry of both channels in volts, with its time in
+    seconds since the roll began, a step every fiftieth of a division;
+    `count` is then samples a channel. Returns the samples a channel
+    written; DeviceNotFound, after closing the file with every sample
+    before, when the instrument stops answering. `instant` is for the
+    simulated instrument in instant mode: each step is taken at once, at its
+    step's time, as scope-record --instant takes them."""
     if count is None and duration is None:
         raise ValueError("record() needs a count or a duration")
+    if roll and (every is not None or raw):
+        raise ValueError("roll logging takes no `every` and no `raw`: it logs every step")
     format_of(path, format)
     if os.path.lexists(path) and not overwrite:
         raise FileExistsError("will not replace %s: it exists (ask to overwrite it)" % path)
+    if roll:
+        return _record_roll(path, scope, count, duration, mode, overwrite, format, instant)
     start = time.monotonic()
     recording = None
     written = 0
@@ -444,5 +579,101 @@ def record(path: str, scope: Any, count: Optional[int] = None,
             written += 1
     finally:
         if recording is not None:
+            recording.close()
+    return written
+
+
+# ---------------------------------------------------------------- roll logging
+
+# Roll samples handed to the file together: at most this many, or this many
+# seconds' worth, as scope-record does.
+_ROLL_RUN_SAMPLES = 1000
+_ROLL_RUN_SECONDS = 0.25
+
+
+class _ScopeSetting:
+    """The scope's setting as settings_of() reads a capture's."""
+
+    def __init__(self, scope: Any):
+        self.acquisition, self.trigger, self.offsets = (scope.acquisition, scope.trigger,
+                                                        scope.offsets)
+        self.voltage, self.coupling = scope.voltage, scope.coupling
+        self.positions = (scope.offsets.Ch1Position, scope.offsets.Ch2Position)
+
+
+class _VoltTable:
+    """The kit's volts of each code of a channel, looked up (the same doubles)."""
+
+    def __init__(self, voltage_code: int, position: int):
+        self.voltage, self.position = voltage_code, position
+        self.volts = [units.code_to_volts(code, voltage_code, position) for code in range(256)]
+
+    def __call__(self, code: int) -> float:
+        if code < 256:
+            return self.volts[code]
+        return units.code_to_volts(code, self.voltage, self.position)
+
+
+def _record_roll(path: str, scope: Any, count: Optional[int], duration: Optional[float],
+                 mode: int, overwrite: bool, format: Optional[str], instant: bool) -> int:
+    lib, device, acq, offsets = scope.lib, scope.device, scope.acquisition, scope.offsets
+    division = units.seconds_per_division(acq.TimeBase)
+    timing = _native.RollTiming(0, division, 0, 0)
+    pace = division * 0.02
+    rolls = [_native.buffer(ROLL_LENGTH), _native.buffer(ROLL_LENGTH)]
+    raw = scope._raw
+    grounds = [int(scope.coupling[c] == GROUND) for c in (0, 1)]
+    setting = _ScopeSetting(scope)
+    tables = [_VoltTable(scope.voltage[c], setting.positions[c]) for c in (0, 1)]
+    recording = Recording(path, pace, settings_of(setting, False, mode), overwrite, format,
+                          roll=True)
+    batch: List[Tuple[float, float, float]] = []  # (time, ch1, ch2), one append a sample
+    start = time.monotonic()
+    handed = start
+    written = 0
+
+    def hand_over() -> None:
+        # Taken out first: a run the writer refused is not offered again.
+        nonlocal batch, handed
+        pending, batch, handed = batch, [], time.monotonic()
+        if pending:
+            times, ch1, ch2 = zip(*pending)
+            recording.append_roll(times, ch1, ch2)
+
+    try:
+        while count is None or written < count:
+            if duration is not None and time.monotonic() - start >= duration:
+                break
+            running, before = timing.Started == 1.0, timing.LastStepTime
+            # Instant captures: a clock a little more than a step past the last one.
+            now = ((timing.LastStepTime + pace * 1.001 if running else 0.0) if instant
+                   else time.monotonic() - start)
+            timing.CurrentTime = now
+            lib.sdGetScrollData(device, ctypes.byref(acq), ctypes.byref(offsets),
+                                ctypes.byref(timing), 0, 0, raw[0], raw[1], rolls[0], rolls[1],
+                                0, grounds[0], grounds[1])
+            if not (running and timing.LastStepTime != before):
+                if not instant:
+                    wait = timing.LastStepTime + pace - (time.monotonic() - start)
+                    if wait > 150e-6:
+                        time.sleep(min(wait - 100e-6, 0.01))
+                continue
+            # A vanished instrument's read leaves the buffers as they were:
+            # its sample is not kept.
+            if lib.sdSearchDevice(device) != 1:
+                raise DeviceNotFound("the instrument is gone after %d roll samples; %s holds "
+                                     "every one before" % (written, path))
+            newest = ROLL_LENGTH - 1
+            batch.append((timing.LastStepTime if instant else now,
+                          tables[0](rolls[0][newest]), tables[1](rolls[1][newest])))
+            written += 1
+            if (len(batch) >= _ROLL_RUN_SAMPLES or
+                    time.monotonic() - handed >= _ROLL_RUN_SECONDS):
+                hand_over()
+    finally:
+        # Every sample read is in the file, however the log ends (Ctrl-C included).
+        try:
+            hand_over()
+        finally:
             recording.close()
     return written

@@ -351,3 +351,24 @@ class Recording(SimulatedScope):
             with self.assertRaises(ValueError):
                 raw.save(os.path.join(folder, "raw.sr"), raw=True)
             self.assertEqual(os.listdir(folder), [])
+
+    def test_roll_logging_refuses_what_it_cannot_keep(self):
+        from sdkveskdll import recording
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "roll.csv")
+            for extra in ({"every": 1.0}, {"raw": True}, {}):
+                with self.assertRaises(ValueError, msg=str(extra)):
+                    sdkveskdll.record(path, self.scope, roll=True, **extra)  # {}: no count
+            self.assertEqual(os.listdir(folder), [])
+            settings = recording.settings_of(self.scope.capture(), False, 1)
+            with recording.Recording(path, 2e-4, settings, roll=True) as rolled:
+                with self.assertRaises(ValueError):
+                    rolled.append(self.scope.capture())
+                with self.assertRaises(ValueError):
+                    rolled.append_roll([0.0, 2e-4], [0.5], [0.5, 0.25])
+                rolled.append_roll([0.0], [0.5], [0.25])
+            with recording.Recording(os.path.join(folder, "records.csv"), 1e-7, settings) as r:
+                with self.assertRaises(ValueError):
+                    r.append_roll([0.0], [0.5], [0.25])
+            with open(path) as f:
+                self.assertEqual(f.read(), "time_s,ch1_V,ch2_V\n0.0,0.5,0.25\n")

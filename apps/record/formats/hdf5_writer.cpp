@@ -317,13 +317,18 @@ class Hdf5Writer final : public RecordingWriter {
         Id space(H5Screate_simple(2, dims, nullptr));
         Id dataset(
             H5Dcreate2(block_, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
-        // Both channels in one write, from one block.
-        volts_.resize(2 * record.samples);
-        std::copy(record.volts[0], record.volts[0] + record.samples, volts_.begin());
-        std::copy(record.volts[1], record.volts[1] + record.samples,
-                  volts_.begin() + record.samples);
-        bool ok = dataset.valid() && H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL,
-                                              H5P_DEFAULT, volts_.data()) >= 0;
+        // Both channels in one write, from one block: the record's own when
+        // channel 2 follows channel 1 in memory (the recorder's do).
+        const double *both = record.volts[0];
+        if (record.volts[1] != record.volts[0] + record.samples) {
+            volts_.resize(2 * record.samples);
+            std::copy(record.volts[0], record.volts[0] + record.samples, volts_.begin());
+            std::copy(record.volts[1], record.volts[1] + record.samples,
+                      volts_.begin() + record.samples);
+            both = volts_.data();
+        }
+        bool ok = dataset.valid() &&
+                  H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, both) >= 0;
         const int64_t row0 =
             ok && writeFields(dataset, recordFields(), &row, true) ? grow(summary_, 1, 1) : -1;
         hobj_ref_t reference = 0;

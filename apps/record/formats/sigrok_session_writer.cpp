@@ -17,6 +17,14 @@ namespace {
 
 constexpr const char *kFirstChannelChunk = "analog-1-1-";
 
+// Each volt as the float nearest it, in a loop the compiler vectorises.
+void toFloats(const double *volts, size_t samples, std::vector<float> &out) {
+    out.resize(samples);
+    float *to = out.data();
+    for (size_t i = 0; i < samples; ++i)
+        to[i] = static_cast<float>(volts[i]);
+}
+
 std::string metadata(uint64_t rate, const RecordingInfo &info) {
     return "[global]\nsigrok version=0.5.2\n\n[device 1]\nsamplerate=" + std::to_string(rate) +
            "\ntotal analog=2\nanalog1=" + info.channelNames[0] +
@@ -35,11 +43,8 @@ class SigrokSessionWriter final : public ZipRecording {
         std::string problem;
         if (!sameRate(record.sampleInterval, rate_, "a sigrok session", problem))
             return fail(problem);
-        for (int c = 0; c < 2; ++c) {
-            pending_[c].clear();
-            pending_[c].insert(pending_[c].end(), record.volts[c],
-                               record.volts[c] + record.samples);
-        }
+        for (int c = 0; c < 2; ++c)
+            toFloats(record.volts[c], record.samples, pending_[c]);
         return writeChunk();
     }
 
@@ -53,7 +58,7 @@ class SigrokSessionWriter final : public ZipRecording {
 
     bool writeRollChunk() {
         for (int c = 0; c < 2; ++c)
-            pending_[c].assign(roll_.volts[c].begin(), roll_.volts[c].end());
+            toFloats(roll_.volts[c].data(), roll_.volts[c].size(), pending_[c]);
         return writeChunk();
     }
 

@@ -74,10 +74,13 @@ class WavWriter final : public RecordingWriter {
         const uint64_t committed = headerBytes_ + dataBytes_;
         for (size_t first = 0; first < samples; first += kBlockFrames) {
             const size_t count = std::min(kBlockFrames, samples - first);
-            frames_.clear();
-            for (size_t i = first; i < first + count; ++i) {
-                frames_.push_back(static_cast<float>(volts[0][i]));
-                frames_.push_back(static_cast<float>(volts[1][i]));
+            // Indexed stores into a buffer of its size: the compiler vectorises them.
+            frames_.resize(count * kChannels);
+            float *out = frames_.data();
+            const double *ch1 = volts[0] + first, *ch2 = volts[1] + first;
+            for (size_t i = 0; i < count; ++i) {
+                out[2 * i] = static_cast<float>(ch1[i]);
+                out[2 * i + 1] = static_cast<float>(ch2[i]);
             }
             if (!file_->write(committed + first * kFrameBytes, frames_.data(),
                               count * kFrameBytes)) {

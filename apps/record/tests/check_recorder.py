@@ -9,8 +9,8 @@ exactly, rates and counts exactly. Then the faults: the instrument vanishing
 mid-run, no trigger, a full disk, SIGINT and SIGTERM at random moments,
 kill -9 in each format; each file opens and holds exactly the records the
 summary counted. With --python, the Python package's Capture.save() and
-record() write the same formats from the same captures, and their files hold
-what the recorder's hold.
+record() write the same formats from the same captures (triggered records
+and roll samples), and their files hold what the recorder's hold.
 
     check_recorder.py --recorder PROGRAM --reference PROGRAM --recover PROGRAM
                       [--emulator 'RUNNER|ARGS'] --work DIR [--python] [--seed N]
@@ -167,8 +167,9 @@ class Recorder(check_formats.Check):
             os.path.join(self.work, 'raw.sr')), done.stderr)
 
     def roll(self):
-        """Roll samples with their times: the steps' own, a pace apart."""
-        count = 3000
+        """Roll samples with their times: the steps' own, a pace apart; more than a
+        second of them, so that the chunked formats close a chunk on its time."""
+        count = 6000
         reference = self.reference_records(0, timebase=ROLL_TIMEBASE, roll=count)
         for fmt in self.formats:
             done, counted = self.recorder('--roll', '--count', count, '--output', f'roll.{fmt}',
@@ -340,13 +341,96 @@ class Recorder(check_formats.Check):
         except FileExistsError:
             pass
 
+    def python_roll(self):
+        """record(roll=True) logs the samples, times, chunks and settings of
+        scope-record --roll's files of the same captures; a vanished
+        instrument leaves every sample before it and raises."""
+        import sdkveskdll
+        count = 6000
+        for fmt in self.formats:
+            scope = python_scope(sdkveskdll, ROLL_TIMEBASE, self.seed)
+            path = os.path.join(self.work, f'python-roll.{fmt}')
+            written = sdkveskdll.record(path, scope, count=count, roll=True, instant=True,
+                                        overwrite=True)
+            expect(written == count, f'{fmt}: record(roll=True) wrote {written}')
+            ours = self.read_file(fmt, f'python-roll.{fmt}', roll=True)
+            theirs = self.read_file(fmt, f'roll.{fmt}', roll=True)
+            self.same_roll(fmt, ours, [np.concatenate([r[i] for r in theirs])
+                                       if theirs[0][i] is not None else None
+                                       for i in (2, 0, 1)], count)
+            expect(file_layout(path) == file_layout(os.path.join(self.work, f'roll.{fmt}')),
+                   f'{fmt}: the chunks or settings differ from the recorder\'s')
+        scope = python_scope(sdkveskdll, ROLL_TIMEBASE, self.seed, 'vanish=700')
+        try:
+            sdkveskdll.record(os.path.join(self.work, 'python-gone.csv'), scope, count=5000,
+                              roll=True, instant=True, overwrite=True)
+            raise AssertionError('record(roll=True) went on without the instrument')
+        except sdkveskdll.DeviceNotFound as gone:
+            expect('after 699 roll samples' in str(gone), str(gone))
+        reference = self.reference_records(0, timebase=ROLL_TIMEBASE, roll=699)
+        self.same_roll('csv', self.read_file('csv', 'python-gone.csv', roll=True), reference, 699)
+        # Ctrl-C in the middle of a run of samples: every sample read is in the file.
+        scope = python_scope(sdkveskdll, ROLL_TIMEBASE, self.seed)
+        scope.lib = InterruptedLibrary(scope.lib, 'sdSearchDevice', 1500)
+        try:
+            sdkveskdll.record(os.path.join(self.work, 'python-stopped.sr'), scope, count=5000,
+                              roll=True, instant=True, overwrite=True)
+            raise AssertionError('record(roll=True) went on after Ctrl-C')
+        except KeyboardInterrupt:
+            pass
+        reference = self.reference_records(0, timebase=ROLL_TIMEBASE, roll=6000)
+        self.same_roll('sr', self.read_file('sr', 'python-stopped.sr', roll=True), reference, 1499)
 
-def python_scope(sdkveskdll):
-    """A Scope sent the recorder's setting with the calls the recorder makes."""
+
+class InterruptedLibrary:
+    """The SDK's library, but its `name` call raises KeyboardInterrupt the
+    `at`th time, as Ctrl-C would there."""
+
+    def __init__(self, lib, name, at):
+        self._lib, self._name, self._left = lib, name, at
+
+    def __getattr__(self, attr):
+        call = getattr(self._lib, attr)
+        if attr != self._name:
+            return call
+
+        def counted(*args):
+            self._left -= 1
+            if self._left == 0:
+                raise KeyboardInterrupt
+            return call(*args)
+        return counted
+
+
+def file_layout(path):
+    """What a roll file holds besides its samples: the zip formats' entry
+    names, the settings of the NumPy archive and of HDF5 (start time aside)."""
+    import h5py
+    if path.endswith(('.sr', '.npz')):
+        names = check_formats.zipfile.ZipFile(path).namelist()
+        if path.endswith('.sr'):
+            return names
+        head = np.load(path)['recording']
+        return names, [(k, head[k].item()) for k in head.dtype.names if k != 'start_time']
+    if path.endswith('.h5'):
+        with h5py.File(path, 'r') as f:
+            attrs = sorted((k, str(v)) for k, v in f.attrs.items() if k != 'start_time')
+            return attrs, sorted(f), sorted(f['roll']), f['roll/time'].chunks
+    return None
+
+
+def python_scope(sdkveskdll, timebase=None, seed=None, faults=''):
+    """A Scope sent the recorder's setting with the calls the recorder makes;
+    with a seed, on a simulator configured afresh with the test's signals."""
     from sdkveskdll import units
+    if seed is not None:
+        from sdkveskdll.simulator import Simulator
+        sim = Simulator()
+        sim.reset()
+        sim.configure(f'ch1={SIGNALS[1]} ch2={SIGNALS[3]} seed={seed} instant {faults}')
     scope = sdkveskdll.Scope()
     scope.voltage = [SETTING['vdiv1'], SETTING['vdiv2']]
-    scope.acquisition.TimeBase = SETTING['timebase']
+    scope.acquisition.TimeBase = timebase or SETTING['timebase']
     scope.offsets.Ch1Position, scope.offsets.Ch2Position = 64, 192
     scope.offsets.Ch1TriggerLevel = units.trigger_level(0, SETTING['vdiv1'], 64)
     scope.offsets.Ch2TriggerLevel = units.trigger_level(0, SETTING['vdiv2'], 192)
@@ -398,6 +482,7 @@ def main():
             check.case(f'kill -9 while writing {fmt}', check.killed, fmt, 2)
     if args.python:
         check.case("the Python package's files", check.python_files)
+        check.case("the Python package's roll logging", check.python_roll)
     check_formats.end(check, args)
 
 

@@ -89,6 +89,33 @@ def pyvisa_session(port, kit):
     rm.close()
 
 
+def autoscale(port):
+    """:AUToscale through PyVISA: from scales far off, autoset's choice shows
+    each signal over several divisions and channel 1's sine over a few
+    periods, and the frequencies read true on the next record."""
+    rm = pyvisa.ResourceManager("@py")
+    scope = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % port, read_termination="\n",
+                             write_termination="\n", timeout=60000)
+    scope.write("*RST;*CLS;:TIM:SCAL 100ms;:CHAN1:SCAL 5;:CHAN2:SCAL 5;:TRIG:SOUR CHAN1")
+    scope.write(":AUToscale")
+    check(scope.query("*OPC?") == "1", "*OPC? after :AUToscale")
+    time_scale, *volts = (float(x) for x in scope.query(":TIM:SCAL?;:CHAN1:SCAL?;:CHAN2:SCAL?")
+                          .split(";"))
+    for channel, vpp, scale in ((1, 2, volts[0]), (2, 1, volts[1])):
+        check(2 <= vpp / scale <= 8, ":AUToscale: channel %d's %g Vpp over %g divisions"
+              % (channel, vpp, vpp / scale))
+    check(1 <= 10 * time_scale / 1e-3 <= 10, ":AUToscale: %g s/div shows %g periods of 1 kHz"
+          % (time_scale, 10 * time_scale / 1e-3))
+    scope.write(":DIGitize")
+    for channel, truth in ((1, 1000), (2, 2500)):
+        value = float(scope.query(":MEAS:FREQ? CHAN%d" % channel))
+        check(near(value, truth, 0.01), ":AUToscale: frequency of channel %d: %g (truth %g)"
+              % (channel, value, truth))
+    check(scope.query(":SYST:ERR?") == '0,"No error"', ":AUToscale: no error on the way")
+    scope.close()
+    rm.close()
+
+
 def lxi(port):
     raw = ["--raw", "--address", "127.0.0.1", "--port", str(port)]
     idn = subprocess.run(["lxi", "scpi"] + raw + ["*IDN?"], capture_output=True, text=True,
@@ -126,6 +153,8 @@ def main():
     stop = (signal.SIGINT if args.wine else signal.SIGTERM) if args.viewer else None
     with serving(args.host, stop) as port:
         pyvisa_session(port, kit)
+        if args.viewer:
+            autoscale(port)
         lxi(port)
         if args.doc:
             doc_example(port, args.doc)

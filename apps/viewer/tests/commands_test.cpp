@@ -73,6 +73,44 @@ INSTANTIATE_TEST_SUITE_P(
                 return g.wave == 2 && g.frequency == 250e3 && g.amplitude == 0.5 &&
                        g.offset == -0.25 && g.noise == 0.01 && s.generator[0].wave == 0;
             }},
+        Good{R"({"generator":{"ch1":{"wave":"square","duty":25}}})",
+             [](const Settings &s) { return s.generator[0].duty == 25; }},
+        // What the screen makes of the records.
+        Good{R"({"cursors":{"time":{"on":true,"a":-1e-3,"b":2e-3},"math":{"on":true,"b":-0.5}}})",
+             [](const Settings &s) {
+                 return s.cursors.time.on && s.cursors.time.a == -1e-3 &&
+                        s.cursors.time.b == 2e-3 && s.cursors.volts[kMathTrace].on &&
+                        s.cursors.volts[kMathTrace].b == -0.5 && !s.cursors.volts[0].on;
+             }},
+        Good{R"({"math":{"on":true,"operation":"multiply","vdiv":0.5,"position":-1}})",
+             [](const Settings &s) {
+                 return s.math.on && s.math.operation == kMathMultiply && s.math.voltage == 5 &&
+                        s.math.position == 160;
+             }},
+        Good{
+            R"({"spectrum":{"on":true,"source":"math","window":"flattop","frequency":"log","only":true}})",
+            [](const Settings &s) {
+                const SpectrumSettings &f = s.spectrum;
+                return f.on && f.source == kMathTrace && f.window == kFlatTopWindow &&
+                       f.logFrequency && f.only;
+            }},
+        Good{R"({"persistence":{"mode":"infinite","seconds":0.05}})",
+             [](const Settings &s) {
+                 return s.persistence.mode == kPersistenceInfinite && s.persistence.seconds == 0.05;
+             }},
+        Good{R"({"zoom":{"factor":1000,"pan":-100}})",
+             [](const Settings &s) { return s.zoom.factor == 1000 && s.zoom.pan == -100; }},
+        Good{R"({"average":256,"measurements":true})",
+             [](const Settings &s) { return s.average == 256 && s.measurements; }},
+        Good{R"({"running":false,"history":99})",
+             [](const Settings &s) { return s.history == 99; }},
+        // Defaults first, then the command's own fields.
+        Good{R"({"timebase":3,"action":"defaults"})",
+             [](const Settings &s) {
+                 Settings d = defaultSettings();
+                 d.timeBase = 3;
+                 return settingsToJson(s) == settingsToJson(d);
+             }},
         // An action leaves the settings as they are.
         Good{R"({"action":"autoset"})", [](const Settings &s) {
                  return settingsToJson(s) == settingsToJson(defaultSettings());
@@ -133,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{R"({"generator":{"ch1":{"wave":"pulse"}}})", "generator.ch1.wave"},
         Bad{R"({"generator":{"ch3":{}}})", "generator.ch3: unknown field"},
         Bad{R"({"action":"reboot"})", "action: \"reboot\" is not one of"},
+        Bad{R"({"generator":{"ch1":{"duty":100}}})", "generator.ch1.duty: must lie above 0"},
+        Bad{R"({"generator":{"ch1":{"duty":0}}})", "generator.ch1.duty"},
+        Bad{R"({"cursors":{"time":{"a":1e3}}})", "cursors.time.a: 1000 is outside -100 .. 100 s"},
+        Bad{R"({"cursors":{"ch3":{"on":true}}})", "cursors.ch3: unknown field"},
+        Bad{R"({"cursors":{"ch1":{"on":1}}})", "cursors.ch1.on: must be true or false"},
+        Bad{R"({"math":{"operation":"divide"}})", "math.operation: \"divide\" is not one of add"},
+        Bad{R"({"math":{"vdiv":3}})", "math.vdiv: 3 V is not a range"},
+        Bad{R"({"spectrum":{"window":"blackman"}})", "spectrum.window"},
+        Bad{R"({"spectrum":{"source":"ext"}})", "spectrum.source"},
+        Bad{R"({"persistence":{"seconds":0}})", "persistence.seconds: 0 is outside 0.05 .. 10"},
+        Bad{R"({"persistence":{"mode":"long"}})", "persistence.mode"},
+        Bad{R"({"zoom":{"factor":0.5}})", "zoom.factor: 0.5 is outside 1 .. 1000"},
+        Bad{R"({"zoom":{"pan":"left"}})", "zoom.pan: must be a number"},
+        Bad{R"({"average":0})", "average: 0 is outside 1 .. 256"},
+        Bad{R"({"average":257})", "average: 257"},
+        Bad{R"({"history":100})", "history: 100 is outside 0 .. 99"},
+        // A setup is a whole setting, sent alone, without the run state.
+        Bad{R"({"setup":{"running":false}})", "setup.running: unknown field"},
+        Bad{R"({"setup":{"history":2}})", "setup.history: unknown field"},
+        Bad{R"({"setup":{"action":"run"}})", "setup.action: unknown field"},
+        Bad{R"({"setup":{"timebase":3},"xy":true})", "setup: comes alone"},
+        Bad{R"({"setup":[]})", "setup: must be an object"},
+        Bad{R"({"setup":{"roll":true,"timebase":3}})", "roll: needs time base 19"},
         // A key given twice stands for no one value.
         Bad{R"({"timebase":3,"timebase":20})", "\"timebase\" is given twice"},
         Bad{R"({"ch1":{"vdiv":1,"vdiv":2}})", "\"vdiv\" is given twice"},
@@ -148,12 +209,50 @@ TEST(Commands, GeneratorsNeedTheSimulatedInstrument) {
     EXPECT_NE(error.find("not the simulated instrument"), std::string::npos) << error;
 }
 
+// A saved setup gives the same setting whatever the setting before it, the
+// run state kept.
+TEST(Commands, ASetupIsAppliedToTheDefaults) {
+    Settings saved = defaultSettings();
+    Command c;
+    std::string error;
+    ASSERT_TRUE(
+        parseCommand(R"({"timebase":20,"roll":true,"math":{"on":true},"zoom":{"factor":5}})", saved,
+                     true, c, error))
+        << error;
+    nlohmann::json setup = settingsToJson(c.settings);
+    setup.erase("running");
+    setup.erase("history");
+    Settings elsewhere = defaultSettings();
+    ASSERT_TRUE(parseCommand(R"({"timebase":3,"xy":true,"running":false,"average":8})", elsewhere,
+                             true, c, error))
+        << error;
+    elsewhere = c.settings;
+    Command loaded;
+    ASSERT_TRUE(
+        parseCommand(nlohmann::json{{"setup", setup}}.dump(), elsewhere, true, loaded, error))
+        << error;
+    nlohmann::json expected = setup, got = settingsToJson(loaded.settings);
+    EXPECT_FALSE(loaded.settings.running) << "the run state is the setting's before";
+    got.erase("running");
+    got.erase("history");
+    EXPECT_EQ(got, expected);
+    // Fields a setup leaves out take the defaults, not the values before it.
+    ASSERT_TRUE(parseCommand(R"({"setup":{"timebase":5}})", elsewhere, true, loaded, error))
+        << error;
+    EXPECT_FALSE(loaded.settings.xy);
+    EXPECT_EQ(loaded.settings.average, 1);
+    EXPECT_EQ(loaded.autosetFields, (1u << kAutosetFieldCount) - 1);
+}
+
 TEST(Commands, SettingsReadBackAsTheyAreCommanded) {
     Settings s = defaultSettings();
     Command c;
     std::string error;
-    ASSERT_TRUE(parseCommand(R"({"ch1":{"vdiv":0.05,"position":-1.5},"trigger":{"level":0.25}})", s,
-                             true, c, error))
+    ASSERT_TRUE(parseCommand(R"({"ch1":{"vdiv":0.05,"position":-1.5},"trigger":{"level":0.25},)"
+                             R"("cursors":{"time":{"on":true,"a":-0.1234567891,"b":3e-9}},)"
+                             R"("math":{"on":true,"vdiv":0.02,"position":1.25},)"
+                             R"("zoom":{"factor":3.7,"pan":-0.3},"persistence":{"seconds":0.7}})",
+                             s, true, c, error))
         << error;
     const nlohmann::json j = settingsToJson(c.settings);
     EXPECT_DOUBLE_EQ(j["ch1"]["vdiv"].get<double>(), 0.05);

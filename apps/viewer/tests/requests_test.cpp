@@ -163,11 +163,15 @@ TEST(Replies, RecordsAreMadeLaterAndOnce) {
     SettingsStore store(defaultSettings(), true);
     FrameHub hub;
     const RequestHandler handler(policy, store, hub, 4);
-    auto frame = std::make_shared<Frame>();
-    frame->number = frame->recordsFrame = 7;
-    frame->acq = {0, 2, 15, 50, 10, 0};
-    for (auto &r : frame->records)
+    auto capture = std::make_shared<Capture>();
+    capture->acq = {0, 2, 15, 50, 10, 0};
+    capture->interval = 4e-7;
+    capture->span = {0, 10};
+    for (auto &r : capture->records)
         r.assign(10, 128);
+    auto frame = std::make_shared<Frame>();
+    frame->number = 7;
+    frame->capture = capture;
     hub.publish(frame);
     Request request{http::verb::get, "/api/records.csv", 11};
     request.set(http::field::host, kHost);
@@ -176,13 +180,31 @@ TEST(Replies, RecordsAreMadeLaterAndOnce) {
     const Response csv = first.deferred();
     EXPECT_EQ(csv.result(), http::status::ok);
     EXPECT_EQ(csv[http::field::content_type], "text/csv");
-    EXPECT_EQ(csv.body(), recordsCsv(*frame));
-    // The same records held in a later frame: the same CSV, not made again.
+    EXPECT_EQ(csv.body(), recordsCsv(*capture));
+    // The same record held in a later frame: the same CSV, not made again.
     auto held = std::make_shared<Frame>(*frame);
     held->number = 8;
-    held->records[0].assign(10, 200); // would show if the CSV were made anew
+    capture->records[0].assign(10, 200); // would show if the CSV were made anew
     hub.publish(held);
     EXPECT_EQ(handler.handle(request, 0).deferred().body(), csv.body());
+}
+
+// A page of another site that loops its requests gets its refusals late,
+// and so asks less often; the page's own requests are answered at once.
+TEST(Replies, RefusalsThatLoopsRepeatGoOutLate) {
+    const HostPolicy policy("127.0.0.1", 8080);
+    SettingsStore store(defaultSettings(), true);
+    FrameHub hub;
+    const RequestHandler handler(policy, store, hub, 4);
+    for (const char *site : {"cross-site", "same-origin"}) {
+        Request request{http::verb::get, "/api/state", 11};
+        request.set(http::field::host, kHost);
+        request.set("Sec-Fetch-Site", site);
+        const bool refused = std::string(site) == "cross-site";
+        EXPECT_EQ(handler.handle(request, 0).delay,
+                  refused ? kRefusalDelay : std::chrono::milliseconds(0))
+            << site;
+    }
 }
 
 TEST(Replies, CannotBeFramedOrSniffed) {

@@ -28,10 +28,13 @@ struct Rig {
     // A frame of the records captured with the settings the store holds now.
     void capture(bool triggered = true) {
         const SettingsStore::Snapshot taken = store.take();
+        auto c = std::make_shared<Capture>();
+        c->sequence = ++frames;
+        c->settingsVersion = taken.version;
+        c->triggered = triggered;
         auto f = std::make_shared<Frame>();
-        f->number = f->recordsFrame = ++frames;
-        f->recordsVersion = taken.version;
-        f->triggered = triggered;
+        f->number = frames;
+        f->capture = c;
         hub.publish(f);
     }
     SettingsStore store;
@@ -199,18 +202,20 @@ TEST(ScpiInstrument, AutosetWaitsForTheAcquisitionThreadToServeIt) {
     EXPECT_EQ(rig.store.settings().channel[0].voltage, 2);
 }
 
-// A frame as the acquisition thread publishes it: the expanded records'
-// entries from span.first to span.end, channel 1 a ramp.
-Frame frameOf(const AcquisitionSettings &acq, uint16_t interpolation, int softTrigger = -1) {
-    Frame f;
-    f.acq = acq;
-    const SampleSpan span = expandedSamples(acq, interpolation);
-    f.firstEntry = span.first;
-    f.softTriggerIndex = softTrigger;
-    for (int c = 0; c < 2; ++c)
-        for (uint32_t i = span.first; i < span.end; ++i)
-            f.records[c].push_back(static_cast<uint16_t>(c ? 128 : i % 200 + 20));
-    return f;
+// A record as the acquisition thread keeps it: the whole expanded records,
+// the entries from span.first to span.end holding samples, channel 1 a ramp.
+Capture captureOf(const AcquisitionSettings &acq, uint16_t interpolation) {
+    Capture c;
+    c.acq = acq;
+    c.span = expandedSamples(acq, interpolation);
+    c.interval = sduSampleInterval(&acq, SDU_EXPANDED_RECORD);
+    c.triggerEntry = sduTriggerIndex(&acq, SDU_EXPANDED_RECORD);
+    sduScreenWindow(&acq, &c.windowFirst, &c.windowCount);
+    const uint32_t entries = sduRecordEntries(&acq, SDU_EXPANDED_RECORD);
+    for (int k = 0; k < 2; ++k)
+        for (uint32_t i = 0; i < entries; ++i)
+            c.records[k].push_back(static_cast<uint16_t>(k ? 128 : i % 200 + 20));
+    return c;
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -231,28 +236,33 @@ TEST(ShownRecord, EntriesInTimeAsTheCsvAndMeasuredAsTheReadouts) {
         {"sin(x)/x at time base 0, trigger at 100 %", {1, 2, 0, 100, 10, 0}, 1, true},
     };
     for (const auto &c : cases) {
-        const Frame f = frameOf(c.acq, c.interpolation);
+        const Capture f = captureOf(c.acq, c.interpolation);
         const ShownRecord s = shownRecord(f);
         EXPECT_EQ(s.held->expandedTriggerIndex.has_value(), c.partial) << c.what;
         const scpi::RecordGeometry g = scpi::geometryOf(*s.held, false);
-        for (uint32_t i = 0; i < f.records[0].size(); ++i)
+        ASSERT_EQ(s.held->channel[0].expanded.size(), f.span.count()) << c.what;
+        for (uint32_t i = 0; i < f.span.count(); ++i)
             ASSERT_TRUE(sameBits((i - g.triggerIndex) * g.interval,
-                                 sduEntryTime(&f.acq, SDU_EXPANDED_RECORD, f.firstEntry + i)))
+                                 sduEntryTime(&f.acq, SDU_EXPANDED_RECORD, f.span.first + i)))
                 << c.what << ", entry " << i;
         uint32_t first = 0, count = 0;
         sduScreenWindow(&f.acq, &first, &count);
         const SampleSpan measured = within(expandedSamples(c.acq, c.interpolation), first, count);
-        EXPECT_EQ(s.first + f.firstEntry, first + measured.first) << c.what;
+        EXPECT_EQ(s.first + f.span.first, first + measured.first) << c.what;
         EXPECT_EQ(s.count, measured.count()) << c.what;
     }
 }
 
 TEST(ShownRecord, AlignedAndRollRecordsCarryTheirOwnTrigger) {
     // Aligned in software: the 10240-entry window's trigger, a 32K record's spacing.
-    Frame aligned = frameOf({0, 2, 12, 50, 32, 0}, 1);
+    Capture aligned = captureOf({0, 2, 12, 50, 32, 0}, 1);
     aligned.records[0].resize(SDK_RECORD_10K);
     aligned.records[1].resize(SDK_RECORD_10K);
-    aligned.softTriggerIndex = 5120;
+    aligned.span = {0, SDK_RECORD_10K};
+    aligned.softTriggerIndex = aligned.triggerEntry = 5120;
+    AcquisitionSettings window = aligned.acq;
+    window.RecordLength = 10;
+    sduScreenWindow(&window, &aligned.windowFirst, &aligned.windowCount);
     const ShownRecord a = shownRecord(aligned);
     EXPECT_EQ(*a.held->expandedTriggerIndex, 5120);
     EXPECT_EQ(*a.held->expandedInterval, sduSampleInterval(&aligned.acq, SDU_EXPANDED_RECORD));
@@ -260,11 +270,16 @@ TEST(ShownRecord, AlignedAndRollRecordsCarryTheirOwnTrigger) {
     EXPECT_EQ(a.count, 10000u);
 
     // Roll: time 0 at the newest step, all of it on screen.
-    Frame roll;
+    // 300 of the 501 entries filled.
+    Capture roll;
     roll.acq = {0, 2, 19, 50, 10, 0};
-    roll.rollPace = 2e-4;
-    roll.records[0].assign(300, 128);
-    roll.records[1].assign(300, 128);
+    roll.roll = true;
+    roll.interval = 2e-4;
+    roll.records[0].assign(SDK_ROLL_LENGTH, 128);
+    roll.records[1].assign(SDK_ROLL_LENGTH, 128);
+    roll.span = {SDK_ROLL_LENGTH - 300, SDK_ROLL_LENGTH};
+    roll.triggerEntry = SDK_ROLL_LENGTH - 1;
+    roll.windowCount = SDK_ROLL_LENGTH;
     const ShownRecord r = shownRecord(roll);
     EXPECT_EQ(*r.held->expandedTriggerIndex, 299);
     EXPECT_EQ(*r.held->expandedInterval, 2e-4);
@@ -273,13 +288,15 @@ TEST(ShownRecord, AlignedAndRollRecordsCarryTheirOwnTrigger) {
 
 TEST(ScpiInstrument, MeasuresWhatTheReadoutsMeasure) {
     Rig rig;
-    auto f = std::make_shared<Frame>(frameOf({0, 2, 2, 0, 10, 0}, 1));
-    f->recordsFrame = 1;
+    auto c = std::make_shared<Capture>(captureOf({0, 2, 2, 0, 10, 0}, 1));
+    c->sequence = 1;
+    auto f = std::make_shared<Frame>();
+    f->capture = c;
     rig.hub.publish(f);
-    const ShownRecord s = shownRecord(*f);
+    const ShownRecord s = shownRecord(*c);
     const scpi::Measures expected =
-        scpi::kitMeasures(f->records[0].data() + s.first, s.count,
-                          sduSampleInterval(&f->acq, SDU_EXPANDED_RECORD), 6, 128);
+        scpi::kitMeasures(c->records[0].data() + c->span.first + s.first, s.count,
+                          sduSampleInterval(&c->acq, SDU_EXPANDED_RECORD), 6, 128);
     const scpi::Measures m = rig.scope.measure(0);
     EXPECT_TRUE(sameBits(m.frequency, expected.frequency));
     EXPECT_TRUE(sameBits(m.peakToPeak, expected.peakToPeak));

@@ -177,6 +177,36 @@ TEST(Store, RunAfterSingleReturnsToTheSweepBeforeIt) {
     }
 }
 
+// The record shown steps back only while stopped: running shows the newest.
+TEST(Store, HistoryPointsBackOnlyWhileStopped) {
+    SettingsStore store(defaultSettings(), true);
+    send(store, R"({"history":5})");
+    EXPECT_EQ(store.settings().history, 0) << "running";
+    send(store, R"({"action":"stop","history":5})");
+    EXPECT_EQ(store.settings().history, 5);
+    for (const char *again : {R"({"action":"run"})", R"({"action":"single"})"}) {
+        send(store, R"({"action":"stop","history":3})");
+        send(store, again);
+        EXPECT_EQ(store.settings().history, 0) << again;
+    }
+}
+
+// Defaults and setups start from the settings the program started with.
+TEST(Store, DefaultsAreTheSettingsAtStart) {
+    Settings start = defaultSettings();
+    start.timeBase = 21;
+    start.generator[0].frequency = 50;
+    SettingsStore store(start, true);
+    send(store, R"({"timebase":3,"generator":{"ch1":{"frequency":7}},"action":"stop"})");
+    send(store, R"({"action":"defaults"})");
+    EXPECT_EQ(settingsToJson(store.settings()), settingsToJson(start));
+    send(store, R"({"action":"stop"})");
+    send(store, R"({"setup":{"xy":true}})");
+    EXPECT_EQ(store.settings().timeBase, 21);
+    EXPECT_TRUE(store.settings().xy);
+    EXPECT_FALSE(store.settings().running);
+}
+
 // The stopped acquisition thread waits for a command, not for its pause to
 // pass (a wait that never woke would hold this test for an hour).
 TEST(Store, ACommandWakesAWaitForIt) {

@@ -74,6 +74,11 @@ class Check:
             subprocess.run(['wineserver', '-p30'], env=dict(os.environ, WINEPREFIX=self.emulator[1]),
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
+            # Wine's own services start with the first program and outlive it
+            # as long as the server: started here, they hold none of the test's
+            # output, which the test runner would otherwise wait on until they end.
+            subprocess.run(self.emulator + ['cmd', '/c', 'exit'], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def reference(self, records, samples, roll=False):
         name = f'reference-{records}-{samples}-{int(roll)}.bin'

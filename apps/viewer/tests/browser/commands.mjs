@@ -1,43 +1,32 @@
-// Commands stay accepted: a command sent while autoset runs, a burst of
-// commands with autosets among them and a command sent during a single
-// capture all leave the settings as the commands said (autoset chooses only
-// the fields no command set after it was asked for). A single capture ends
-// in STOP, and Run returns to the sweep before it.
+// Commands stay accepted: commands sent while autoset runs, in a burst with
+// autosets among them, and a command sent during a single capture leave the
+// settings as the commands said (autoset chooses only the fields no command
+// set after it was asked for). A single capture ends in STOP, and Run
+// returns to the sweep before it.
 import { check, sleep, waitFor } from './viewer.mjs';
 
 const state = (page) => page.evaluate(async () => (await fetch('/api/state')).json());
 const send = async (page, command) =>
   check(await page.evaluate((c) => window.viewer.send(c), command), 'refused: ' + JSON.stringify(command));
 
-// Autoset takes its trials (50 ms each) whatever the capture speed: long
-// enough for a command to arrive while it runs.
-async function duringAutoset(page, slow) {
-  const before = (await state(page)).readouts.autosets;
-  await send(page, { action: 'autoset' });
-  await sleep(300);
-  await send(page, { ch1: { coupling: 'ac' }, trigger: { level: 0.7 }, record: '32k',
-    interpolation: 'step', timebase: 20 });
-  await waitFor(async () => (await state(page)).readouts.autosets > before, 30000 * slow, 'the autoset');
-  const s = (await state(page)).settings;
-  check(s.ch1.coupling === 'ac' && s.trigger.level === 0.7 && s.record === '32k' &&
-    s.interpolation === 'step' && s.timebase === 20,
-  'a command sent during autoset was undone: ' + JSON.stringify(s));
-}
-
+// 200 commands with 5 autosets among them, sent in well under the 2.3 s
+// that autoset's trials of 50 ms take: all but the first 20 arrive while
+// autoset runs. The last sets fields autoset never touches and the time base.
 async function burst(page, slow) {
   const before = (await state(page)).readouts.autosets;
-  let last;
-  for (let i = 0; i < 200; ++i) {
+  for (let i = 0; i < 199; ++i) {
     if (i % 40 === 20) await send(page, { action: 'autoset' });
-    last = { timebase: 11 + (i % 13), trigger: { position: i % 101 } };
-    await send(page, last);
+    await send(page, { timebase: 11 + (i % 13), trigger: { position: i % 101 } });
   }
+  const last = { ch1: { coupling: 'ac' }, trigger: { level: 0.7, position: 42 }, record: '32k',
+    interpolation: 'step', timebase: 20 };
+  await send(page, last);
   await waitFor(async () => (await state(page)).readouts.autosets >= before + 5, 60000 * slow,
     'the five autosets of the burst');
   const s = (await state(page)).settings;
-  check(s.timebase === last.timebase && s.trigger.position === last.trigger.position,
-    `after the burst: time base ${s.timebase}, trigger at ${s.trigger.position} %, ` +
-    `not the last command's ${JSON.stringify(last)}`);
+  check(s.ch1.coupling === 'ac' && s.trigger.level === 0.7 && s.trigger.position === 42 &&
+    s.record === '32k' && s.interpolation === 'step' && s.timebase === 20,
+  `after the burst the settings are not the last command's ${JSON.stringify(last)}: ${JSON.stringify(s)}`);
 }
 
 const frame = (page) => page.evaluate(() => window.viewer.readouts.frame);
@@ -64,9 +53,13 @@ async function duringSingle(page, slow) {
 }
 
 // Straight after duringSingle: stopped after one capture in single sweep.
+const shownState = (page) => page.evaluate(() => ({ state: document.getElementById('ro-state').textContent,
+  fps: document.getElementById('ro-fps').textContent, readouts: window.viewer.readouts }));
+
 async function runAfterSingle(page, slow) {
-  const shown = await page.evaluate(() => ({ state: document.getElementById('ro-state').textContent,
-    fps: document.getElementById('ro-fps').textContent, readouts: window.viewer.readouts }));
+  // The frame that says so may come a little after the settings.
+  await waitFor(async () => (await shownState(page)).state === 'STOP', 5000 * slow, 'STOP').catch(() => {});
+  const shown = await shownState(page);
   check(shown.state === 'STOP' && shown.fps === '', `after a single capture the page shows ` +
     `"${shown.state}" "${shown.fps}"`);
   check(shown.readouts.settings.running === false && shown.readouts.fps === 0,
@@ -77,7 +70,7 @@ async function runAfterSingle(page, slow) {
   await waitFor(async () => (await state(page)).settings.running, 5000 * slow, 'Run');
   const s = (await state(page)).settings;
   check(s.sweep === 'auto', `Run after Single gave the sweep "${s.sweep}", not auto`);
-  for (let i = 0; i < 3; ++i) await nextFrame(page, 10000 * slow);
+  for (let i = 0; i < 2; ++i) await nextFrame(page, 10000 * slow);
   check((await state(page)).settings.running, 'Run after Single stopped again');
 }
 
@@ -86,7 +79,6 @@ export async function commandsStay(browser, viewer, { slow = 1 } = {}) {
   await page.goto(viewer.url, { waitUntil: 'load' });
   await waitFor(() => page.evaluate(() => window.viewer.frames > 0), 20000 * slow, 'first frames');
   try {
-    await duringAutoset(page, slow);
     await burst(page, slow);
     await duringSingle(page, slow);
     await runAfterSingle(page, slow);

@@ -56,17 +56,18 @@ async function slowest(viewer, path, times) {
   return worst;
 }
 
-// 300 connections that send nothing and 20 that trickle: more than the
-// server's 256. The page and the state still answer within a second.
-export async function idleCrowd(viewer, { slow = 1 } = {}) {
-  const idle = holders(viewer, 300, false);
+// Connections that send nothing and 20 that trickle, more than the server
+// holds (`limit`, its --max-connections): the page and the state still
+// answer within a second.
+export async function idleCrowd(viewer, { slow = 1, limit } = {}) {
+  const idle = holders(viewer, limit + 40, false);
   const trickling = holders(viewer, 20, true);
   try {
     await sleep(1000);
     const worst = Math.max(await slowest(viewer, '', 10), await slowest(viewer, 'api/state', 10));
     check(worst < 1000 * slow, `a request took ${worst} ms with the server full of idle connections`);
-    return `with 320 idle and trickling connections (${idle.state.connects + trickling.state.connects} ` +
-      `opened) requests answer within ${worst} ms`;
+    return `with ${limit + 60} idle and trickling connections for ${limit} places ` +
+      `(${idle.state.connects + trickling.state.connects} opened) requests answer within ${worst} ms`;
   } finally {
     idle.stop();
     trickling.stop();
@@ -78,24 +79,37 @@ export async function idleCrowd(viewer, { slow = 1 } = {}) {
 // opens, and gets its frames.
 export async function streamHogs(viewer, { slow = 1, count = 64 } = {}) {
   const hogs = await openHogs(viewer, count);
+  const t0 = Date.now();
   try {
-    await sleep(1500 * slow); // their frames back up and stall
-    const page = new WebSocket(`ws://${viewer.host}/api/stream`);
-    let frames = 0;
-    page.on('message', () => ++frames);
-    const status = await new Promise((resolve) => {
-      page.on('open', () => resolve(101));
-      page.on('unexpected-response', (_, res) => resolve(res.statusCode));
-      page.on('error', () => resolve(0));
-    });
+    // As the page does, a new stream is asked for every half second until
+    // the hogs' frames have backed up and stalled (a second or so).
+    let stream = null, status = 0;
+    while (Date.now() - t0 < 5000 * slow) {
+      ({ stream, status } = await openStream(viewer));
+      if (status === 101) break;
+      await sleep(500);
+    }
     check(status === 101, `a new stream got ${status} with ${count} streams that never read`);
+    const opened = Date.now() - t0;
+    let frames = 0;
+    stream.on('message', () => ++frames);
     await sleep(500);
-    page.terminate();
+    stream.terminate();
     check(frames >= 5, `the new stream got ${frames} frames in half a second`);
-    return `with ${count} streams that never read a new one opens and gets ${frames} frames in 0.5 s`;
+    return `with ${count} streams that never read a new one opens after ${opened} ms and gets ` +
+      `${frames} frames in 0.5 s`;
   } finally {
     hogs.stop();
   }
+}
+
+function openStream(viewer) {
+  return new Promise((resolve) => {
+    const stream = new WebSocket(`ws://${viewer.host}/api/stream`);
+    stream.on('open', () => resolve({ stream, status: 101 }));
+    stream.on('unexpected-response', (_, res) => { resolve({ stream, status: res.statusCode }); stream.terminate(); });
+    stream.on('error', () => resolve({ stream, status: 0 }));
+  });
 }
 
 export async function openHogs(viewer, count) {

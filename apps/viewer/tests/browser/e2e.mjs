@@ -162,6 +162,7 @@ export async function endToEnd(browser, viewer, { screenshot, slow = 1 }) {
     await page.select('#timebase', '16');
     await settledReadouts(page, (x) => x.settings.timebase === 16 && x.fps > 20, 10000 * slow,
       'a steady frame rate for the screenshot');
+    await page.evaluate(() => window.scrollTo(0, 0)); // the steps above scrolled to their controls
     await sleep(500);
     await page.screenshot({ path: screenshot });
   }

@@ -1,6 +1,6 @@
-// Keys: space is run/stop and `a` autoset wherever the focus is (a box, a
-// list, a button) but in a field that takes text, and the focused control
-// does not act on them.
+// Keys: space is run/stop, `a` autoset and `s` single wherever the focus is
+// (a box, a list, a button) but in a field that takes text, and the focused
+// control does not act on them.
 import { check, waitFor } from './viewer.mjs';
 
 const state = async (page) => (await page.evaluate(async () => (await fetch('/api/state')).json()));
@@ -38,6 +38,41 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await waitFor(async () => (await state(page)).readouts.autosets > autosets, 30000 * slow, 'autoset by a on a list');
     check(await page.$eval('#sweep', (e) => e.value) === 'auto', 'a on the sweep list chose a sweep');
 
+    // s: a single capture, which ends stopped; Run returns to auto sweep.
+    await page.focus('#xy');
+    await page.keyboard.press('s');
+    await waitFor(async () => {
+      const s = (await state(page)).settings;
+      return s.sweep === 'single' && !s.running;
+    }, 10000 * slow, 'a single capture by s');
+    check(await page.$eval('#xy', (e) => e.checked) === false, 's on the XY box ticked it');
+    // Space acts on the state the page shows: wait until a frame has told it.
+    await waitFor(() => page.$eval('#ro-state', (e) => e.textContent === 'STOP'), 5000 * slow, 'STOP on the page');
+    await page.keyboard.press('Space');
+    await waitFor(async () => (await state(page)).settings.sweep === 'auto', 5000 * slow, 'run after single')
+      .catch(async (e) => {
+        const s = (await state(page)).settings;
+        throw new Error(`${e.message}: sweep ${s.sweep}, running ${s.running}; sent ${JSON.stringify(commands.slice(-3))}`);
+      });
+
+    // Tab reaches every control the page shows, in one round.
+    const controls = await page.evaluate(() => {
+      const shown = [...document.querySelectorAll('input, select, button, textarea, a[href], [tabindex]')]
+        .filter((e) => !e.disabled && e.getClientRects().length > 0);
+      shown.forEach((e, i) => { e.dataset.reach = String(i); });
+      document.activeElement?.blur();
+      return shown.map((e) => e.id || e.dataset.field || e.textContent.trim() || e.tagName);
+    });
+    const reached = new Set();
+    for (let i = 0; i < controls.length + 10; ++i) {
+      await page.keyboard.press('Tab');
+      const at = await page.evaluate(() => document.activeElement?.dataset.reach);
+      if (at !== undefined) reached.add(Number(at));
+    }
+    const missed = controls.filter((_, i) => !reached.has(i));
+    check(missed.length === 0, `Tab does not reach ${missed.join(', ')}`);
+    results.push(`Tab reaches all ${controls.length} controls`);
+
     const running = (await state(page)).settings.running;
     await page.focus('#trigger-level');
     await page.keyboard.press('Space');
@@ -47,5 +82,5 @@ export async function keys(browser, viewer, { slow = 1 } = {}) {
     await page.evaluate(() => window.viewer.send({ action: 'run', xy: false, ch2: { enabled: true } }));
     await page.close();
   }
-  return `space is run/stop on ${results.join(', ')}; a is autoset on a list; a text field keeps its keys`;
+  return `space is run/stop on ${results.slice(0, -1).join(', ')}; a is autoset on a list; s is single; ${results.at(-1)}; a text field keeps its keys`;
 }

@@ -8,12 +8,14 @@ const near = (value, expected, tolerance) => Math.abs(value - expected) <= Math.
 const send = async (page, command) =>
   check(await page.evaluate((c) => window.viewer.send(c), command), 'refused: ' + JSON.stringify(command));
 
-// The readouts of `count` frames that pass `settled`.
+// The readouts of `count` frames that pass `settled`, but the first two: a
+// frame carries the settings in force when it goes out, and the first may
+// have been captured before.
 async function frames(page, settled, count, ms) {
   const kept = await keepFrames(page);
   try {
     return await waitFor(async () => {
-      const ok = (await kept.taken()).filter(settled);
+      const ok = (await kept.taken()).filter(settled).slice(2);
       return ok.length >= count && ok;
     }, ms, `${count} frames`);
   } finally {
@@ -35,9 +37,8 @@ export async function steadyReadouts(browser, viewer, { slow = 1 } = {}) {
     check(wrong.length === 0, `channel 2 reads ${wrong.slice(0, 5).join(', ')} Hz, not 1.8 kHz`);
 
     await page.click('[data-channel=ch2] [data-field=enabled]');
-    const switchedOff = await frames(page, (r) => r.settings.ch2.enabled === false, 6, 10000 * slow);
-    // The first of them may have been captured before the command.
-    for (const r of switchedOff.slice(2)) {
+    const switchedOff = await frames(page, (r) => r.settings.ch2.enabled === false, 4, 10000 * slow);
+    for (const r of switchedOff) {
       const c = r.channels[1];
       check(c.frequency === null && c.vpp === null && c.mean === null,
         `channel 2 switched off reads ${c.frequency} Hz, ${c.vpp} Vpp, mean ${c.mean} V`);

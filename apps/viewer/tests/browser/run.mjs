@@ -1,16 +1,27 @@
 // Runs the browser, bad-input and load tests against one scope-view.
 //   node run.mjs --program PATH [--wine PREFIX] [--screenshot PNG] [--only STEP,...]
 import { parseArgs } from 'node:util';
+import { underAttack } from './attacks.mjs';
+import { averaging } from './averaging.mjs';
 import { badInput } from './bad_input.mjs';
+import { cursors } from './cursors.mjs';
+import { history } from './history.mjs';
+import { mathTrace } from './math.mjs';
+import { measurePanel } from './measure_panel.mjs';
+import { picture, showcase } from './picture.mjs';
+import { setups } from './setup.mjs';
+import { spectrum } from './spectrum.mjs';
+import { zoom } from './zoom.mjs';
 import { commandsStay } from './commands.mjs';
 import { recordsHoldSamples } from './csv.mjs';
+import { numberFormats } from './format.mjs';
 import { idleCrowd, streamHogs } from './crowd.mjs';
 import { endToEnd } from './e2e.mjs';
 import { foreignRequests, framing } from './foreign_pages.mjs';
 import { heldRecord } from './held.mjs';
 import { keys } from './keys.mjs';
 import { load } from './load.mjs';
-import { realTimeRoll } from './realtime.mjs';
+import { realTimeRoll, secondSignal } from './realtime.mjs';
 import { steadyReadouts } from './readouts.mjs';
 import { rollMode } from './roll.mjs';
 import { commandLine } from './options.mjs';
@@ -20,9 +31,15 @@ import { check, launchBrowser, startViewer } from './viewer.mjs';
 const { values } = parseArgs({ options: { program: { type: 'string' }, wine: { type: 'string' },
   screenshot: { type: 'string' }, only: { type: 'string' } } });
 const maxStreams = 40;
+const fewConnections = 64;
 const name = values.wine ? 'scope-view.exe under Wine' : 'scope-view';
 // Under Wine every wait takes longer.
 const slow = values.wine ? 3 : 1;
+
+// The screen's features, each driven as a person would.
+const features = Object.fromEntries(Object.entries({ cursors, measure: measurePanel, spectrum,
+  math: mathTrace, averaging, zoom, history, setups })
+  .map(([step, feature]) => [step, (browser, viewer) => feature(browser, viewer, { slow })]));
 
 const steps = {
   async e2e(browser, viewer) {
@@ -51,17 +68,24 @@ const steps = {
   async keys(browser, viewer) {
     return await keys(browser, viewer, { slow });
   },
+  async picture(browser, viewer) {
+    const made = await picture(browser, viewer, { slow });
+    if (!values.screenshot) return made;
+    const path = values.screenshot.replace(/(\.png)?$/, '-features.png');
+    return `${made}; ${await showcase(browser, viewer, { path, slow })}`;
+  },
+  ...features,
   async foreign(browser, viewer) {
     return `${await framing(browser, viewer, { slow })}; ${await foreignRequests(browser, viewer)}`;
   },
   async bad(browser, viewer) {
     return `bad input: ${(await badInput(viewer)).join(', ')}`;
   },
-  async idle(browser, viewer) {
-    return await idleCrowd(viewer, { slow });
-  },
   async hogs(browser, viewer) {
     return await streamHogs(viewer, { slow });
+  },
+  async attacks(browser, viewer) {
+    return await underAttack(browser, viewer, { slow });
   },
   async load(browser, viewer) {
     // Under Wine one wineserver carries every socket: streams share fewer frames.
@@ -75,19 +99,37 @@ const steps = {
     return `SCPI: ${await scpiAndPage(browser, viewer, { slow })}`;
   },
 };
+// The viewers the steps run on, one after another: each step on the first
+// of them that has it.
+const viewers = [
+  { args: ['--instant', '--seed', '1', '--max-streams', String(maxStreams), '--scpi', '0'], steps },
+  // Captures that take their real time; few connections.
+  { args: ['--seed', '1', '--max-connections', String(fewConnections)], steps: {
+    async realtime(browser, viewer) {
+      return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
+    },
+    async idle(browser, viewer) {
+      return await idleCrowd(viewer, { slow, limit: fewConnections });
+    },
+  } },
+  // Reads that take 100 ms each: autoset holds the acquisition thread for
+  // seconds. The step ends the viewer.
+  { args: ['--instant', '--sim', 'slowread=100'], ends: true, steps: {
+    async signals(browser, viewer) {
+      return await secondSignal(viewer, { slow });
+    },
+  } },
+];
 // On scope-views of their own.
 const ownSteps = {
+  async format() {
+    return numberFormats();
+  },
   async options(browser) {
     return await commandLine(browser, { program: values.program, wine: values.wine });
   },
 };
-// On a second scope-view whose captures take their real time.
-const realTimeSteps = {
-  async realtime(browser, viewer) {
-    return `real time: roll at ${(await realTimeRoll(browser, viewer, { slow })).join(', ')}`;
-  },
-};
-const all = { ...steps, ...realTimeSteps, ...ownSteps };
+const all = Object.assign({ ...ownSteps }, ...viewers.map((v) => v.steps));
 const chosen = values.only ? values.only.split(',') : Object.keys(all);
 for (const step of chosen) check(all[step], `no step ${step} (${Object.keys(all).join(', ')})`);
 
@@ -99,27 +141,24 @@ async function runSteps(browser, viewer, names) {
   }
 }
 
-async function withViewer(args, body) {
-  const viewer = await startViewer({ program: values.program, wine: values.wine, args });
-  let ok = false;
-  try {
-    await body(viewer);
-    ok = true;
-  } finally {
-    const e = await viewer.stop();
-    if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
-  }
-}
-
 const browser = await launchBrowser();
 try {
-  const instant = chosen.filter((s) => steps[s]);
-  if (instant.length)
-    await withViewer(['--instant', '--seed', '1', '--max-streams', String(maxStreams), '--scpi', '0'],
-      (viewer) => runSteps(browser, viewer, instant));
+  for (const v of viewers) {
+    const names = chosen.filter((s) => v.steps[s]);
+    if (!names.length) continue;
+    const viewer = await startViewer({ program: values.program, wine: values.wine, args: v.args });
+    let ok = false;
+    try {
+      await runSteps(browser, viewer, names);
+      ok = true;
+    } finally {
+      if (!v.ends) {
+        const e = await viewer.stop();
+        if (ok) check(e.code === 0, `scope-view ended with ${JSON.stringify(e)} when told to stop`);
+      }
+    }
+  }
   for (const step of chosen.filter((s) => ownSteps[s])) await runSteps(browser, null, [step]);
-  const realTime = chosen.filter((s) => realTimeSteps[s]);
-  if (realTime.length) await withViewer(['--seed', '1'], (viewer) => runSteps(browser, viewer, realTime));
   console.log(`${name}: stopped cleanly`);
 } finally {
   await browser.close();

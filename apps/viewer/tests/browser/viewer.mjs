@@ -72,7 +72,10 @@ export async function startViewer({ program, wine, args = [], environment = {} }
         resolve(m[1]);
       }
     });
-    exited.then((e) => reject(new Error(`scope-view ended (${e.code}): ${stderr}`)));
+    exited.then((e) => {
+      clearTimeout(timer); // pending, it would hold node for its minute
+      reject(new Error(`scope-view ended (${e.code}): ${stderr}`));
+    });
   });
   const host = new URL(url).host;
   // With --scpi, the SCPI port (printed before the URL).
@@ -81,10 +84,15 @@ export async function startViewer({ program, wine, args = [], environment = {} }
     url, host, exited, child, scpiPort: scpi ? Number(scpi[1]) : null,
     stderr: () => stderr,
     // Ctrl-C under Wine (it ends a Windows program on SIGTERM without notice).
+    signal() {
+      child.kill(wine ? 'SIGINT' : 'SIGTERM');
+    },
     async stop() {
       child.kill(wine ? 'SIGINT' : 'SIGTERM');
-      const timeout = sleep(15000).then(() => 'timeout');
+      let timer;
+      const timeout = new Promise((r) => { timer = setTimeout(() => r('timeout'), 15000); });
       const e = await Promise.race([exited, timeout]);
+      clearTimeout(timer); // a pending timer would hold node for its 15 s at the end
       if (e === 'timeout') {
         child.kill('SIGKILL');
         fail('scope-view did not stop');
