@@ -6,9 +6,12 @@
 #   scripts/test.sh [STEP...]     every step, or those named (e.g. 11-native)
 #
 # A step is a script NN-name.sh; a line "# needs: STEP..." in it names the
-# steps whose results it uses. Steps run side by side, SDK_TEST_SLOTS at a
-# time (default: a third of the cores, at least 2), each as soon as the steps
-# it needs have passed, in the order of their numbers; each build takes
+# steps whose results it uses, a line "# alone" says that it runs with no
+# other step beside it (checks that keep pace in real time). Steps run side by
+# side, SDK_TEST_SLOTS at a time (default: a third of the cores, at least 2),
+# each as soon as the steps it needs have passed, in the order of their
+# numbers (a step that runs alone waits for those running, and none starts
+# beside it); each build takes
 # CMAKE_BUILD_PARALLEL_LEVEL jobs (default: its share of the cores). A step's
 # output goes to build/test-logs/<step>.log (its end is shown when it fails).
 # Prints each step's wall time as it ends and a table of them at the end.
@@ -34,10 +37,12 @@ for script in scripts/test-extra.d/[0-9]*.sh; do
 done
 [ ${#steps[@]} -gt 0 ] || { echo "no such step: $*" >&2; exit 2; }
 
-declare -A state started ended needs pid_step
+declare -A state started ended needs alone pid_step
 for step in "${steps[@]}"; do
     state[$step]=waiting
     needs[$step]=$(sed -n 's/^# needs: *//p' "scripts/test-extra.d/$step.sh")
+    alone[$step]=0
+    if grep -q '^# alone$' "scripts/test-extra.d/$step.sh"; then alone[$step]=1; fi
 done
 
 begin=$SECONDS
@@ -59,14 +64,17 @@ ready() {
 }
 
 running=0
+running_alone=0
 remaining=${#steps[@]}
 echo "test steps: ${steps[*]}; $slots at a time, $CMAKE_BUILD_PARALLEL_LEVEL build jobs each, $cores cores"
 while [ "$remaining" -gt 0 ]; do
     for step in "${steps[@]}"; do
         [ "${state[$step]}" = waiting ] || continue
-        [ "$running" -lt "$slots" ] || break
+        [ "$running" -lt "$slots" ] && [ "$running_alone" -eq 0 ] || break
         verdict=0
         ready "$step" || verdict=$?
+        # Ready to run alone: the steps after it wait with it until it has run.
+        [ $verdict -eq 0 ] && [ "${alone[$step]}" -eq 1 ] && [ "$running" -gt 0 ] && break
         if [ $verdict -eq 2 ]; then
             state[$step]=skipped
             remaining=$((remaining - 1))
@@ -77,6 +85,7 @@ while [ "$remaining" -gt 0 ]; do
             bash "scripts/test-extra.d/$step.sh" >"$logs/$step.log" 2>&1 &
             pid_step[$!]=$step
             running=$((running + 1))
+            running_alone=${alone[$step]}
             say "$step: started"
         fi
     done
@@ -90,6 +99,7 @@ while [ "$remaining" -gt 0 ]; do
     step=${pid_step[$finished]}
     ended[$step]=$SECONDS
     running=$((running - 1))
+    [ "${alone[$step]}" -eq 0 ] || running_alone=0
     remaining=$((remaining - 1))
     took=$(clock $((ended[$step] - started[$step])))
     if [ $status -eq 0 ]; then
@@ -102,7 +112,6 @@ while [ "$remaining" -gt 0 ]; do
     fi
 done
 
-failed=0
 {
     printf '\n%-16s %-8s %7s %8s\n' step result "wall" "started"
     for step in "${steps[@]}"; do
@@ -113,8 +122,10 @@ failed=0
             ;;
         *) printf '%-16s %-8s %7s %8s\n' "$step" "${state[$step]}" - - ;;
         esac
-        [ "${state[$step]}" = passed ] || failed=1
     done
     printf '%-16s %-8s %7s\n' total "" "$(clock $((SECONDS - begin)))"
 } | tee "$logs/summary.txt"
-exit $failed
+# The verdict outside the pipeline above, whose parts run in subshells.
+for step in "${steps[@]}"; do
+    [ "${state[$step]}" = passed ] || exit 1
+done

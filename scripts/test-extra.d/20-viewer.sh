@@ -8,6 +8,7 @@
 #   SDK_VIEWER_SCREENSHOT  where the native run saves its screenshot
 #                          (default build/native/viewer.png)
 # needs: 11-native 12-win32
+# alone
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
