@@ -51,6 +51,12 @@ async function foreignLooper(browser, viewer) {
 
 const frameCount = (page) => page.evaluate(() => window.viewer.frames);
 
+async function rateOverASecond(page) {
+  const a = await frameCount(page), ta = Date.now();
+  await sleep(1000);
+  return (await frameCount(page) - a) / ((Date.now() - ta) / 1000);
+}
+
 export async function underAttack(browser, viewer, { slow = 1, minFps = 30 } = {}) {
   const idle = holders(viewer, IDLE, false);
   const trickling = holders(viewer, TRICKLING, true);
@@ -72,11 +78,17 @@ export async function underAttack(browser, viewer, { slow = 1, minFps = 30 } = {
       await waitFor(() => page.evaluate((t) => window.viewer.readouts.settings.timebase === t, timebase),
         5000 * slow, `time base ${timebase}`);
       await sleep(200);
-      const a = await frameCount(page), ta = Date.now();
-      await sleep(1000);
-      const fps = (await frameCount(page) - a) / ((Date.now() - ta) / 1000);
-      rates.push(`${timebase}: ${fps.toFixed(1)}`);
-      check(fps >= minFps, `the tab got ${fps.toFixed(1)} frames/s at time base ${timebase} under attack`);
+      // A second's rate; under Wine one such second in many runs has shown a
+      // stall of the whole second just after the change, so a low second is
+      // measured once more and both are reported.
+      let fps = await rateOverASecond(page);
+      let shown = fps.toFixed(1);
+      if (fps < minFps) {
+        fps = await rateOverASecond(page);
+        shown += ` then ${fps.toFixed(1)}`;
+      }
+      rates.push(`${timebase}: ${shown}`);
+      check(fps >= minFps, `the tab got ${shown} frames/s at time base ${timebase} under attack`);
     }
   } finally {
     idle.stop();
