@@ -9,21 +9,21 @@ namespace {
 
 using namespace commands;
 
-constexpr ParamSpec none() { return {}; }
-constexpr ParamSpec real(double min, double max, Unit unit) {
+constexpr ParameterRule none() { return {}; }
+constexpr ParameterRule real(double min, double max, Unit unit) {
     return {ParamKind::Real, false, nullptr, min, max, unit};
 }
-constexpr ParamSpec integer(double min, double max, Unit unit = Unit::None) {
+constexpr ParameterRule integer(double min, double max, Unit unit = Unit::None) {
     return {ParamKind::Integer, false, nullptr, min, max, unit};
 }
-constexpr ParamSpec oneOf(const char *values, double min, double max) {
+constexpr ParameterRule oneOf(const char *values, double min, double max) {
     return {ParamKind::Integer, false, values, min, max, Unit::None};
 }
-constexpr ParamSpec boolean() { return {ParamKind::Boolean, false, nullptr, 0, 1, Unit::None}; }
-constexpr ParamSpec choice(const char *words) {
+constexpr ParameterRule boolean() { return {ParamKind::Boolean, false, nullptr, 0, 1, Unit::None}; }
+constexpr ParameterRule choice(const char *words) {
     return {ParamKind::Choice, false, words, 0, 0, Unit::None};
 }
-constexpr ParamSpec optionalChoice(const char *words) {
+constexpr ParameterRule optionalChoice(const char *words) {
     return {ParamKind::Choice, true, words, 0, 0, Unit::None};
 }
 
@@ -35,7 +35,7 @@ constexpr const char *kSourceWords = "CHANnel1|CHANnel2|EXTernal";
 constexpr double kLowestPosition = -127.0 / 32;
 constexpr double kHighestPosition = 128.0 / 32;
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     // IEEE 488.2 common commands.
     {"*CLS", kCommand, none(), none(), clearStatus, 0,
      "Clears the event status register and the error queue."},
@@ -178,7 +178,7 @@ constexpr CommandSpec kCommands[] = {
 
 } // namespace
 
-const CommandSpec *commandsBegin() { return std::begin(kCommands); }
-const CommandSpec *commandsEnd() { return std::end(kCommands); }
+const CommandEntry *commandsBegin() { return std::begin(kCommands); }
+const CommandEntry *commandsEnd() { return std::end(kCommands); }
 
 } // namespace scpi

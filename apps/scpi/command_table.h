@@ -13,12 +13,12 @@
 namespace scpi {
 
 class Session;
-struct CommandSpec;
+struct CommandEntry;
 
 enum class Unit : uint8_t { None, Volt, Second, Hertz, Percent, Division };
 enum class ParamKind : uint8_t { None, Real, Integer, Boolean, Choice };
 
-struct ParamSpec {
+struct ParameterRule {
     ParamKind kind = ParamKind::None;
     bool optional = false;
     // Choice: the words, short form in capitals ("POSitive|NEGative");
@@ -37,7 +37,7 @@ struct Value {
 
 struct Call {
     Session &session;
-    const CommandSpec &spec;
+    const CommandEntry &entry;
     bool query;
     unsigned suffix; // the header's numeric suffix, 1 when it had none
     std::vector<Value> values;
@@ -47,13 +47,13 @@ using Handler = void (*)(Call &);
 
 enum Form : uint8_t { kCommand = 1, kQuery = 2, kBoth = 3 };
 
-struct CommandSpec {
+struct CommandEntry {
     // ":CHANnel#:SCALe": the short form in capitals, '#' a channel suffix
     // (1 or 2, 1 when left out), [:NODE] a node that may be left out.
     const char *header;
     uint8_t forms;
-    ParamSpec set; // the command form's parameter
-    ParamSpec ask; // the query form's parameter
+    ParameterRule set; // the command form's parameter
+    ParameterRule ask; // the query form's parameter
     Handler handler;
     int tag; // tells apart the rows one handler serves
     const char *summary;
@@ -62,14 +62,14 @@ struct CommandSpec {
 constexpr unsigned kChannels = 2;
 
 // The whole table, in documentation order.
-const CommandSpec *commandsBegin();
-const CommandSpec *commandsEnd();
+const CommandEntry *commandsBegin();
+const CommandEntry *commandsEnd();
 
 // The row a header names: common headers by their name, others by their
 // full path. Returns null when none does; throws -114 when a row matches
 // but for a suffix out of range. `suffix` receives the '#' node's suffix.
-const CommandSpec *findCommand(const Header &header, const std::vector<Mnemonic> &path,
-                               unsigned &suffix);
+const CommandEntry *findCommand(const Header &header, const std::vector<Mnemonic> &path,
+                                unsigned &suffix);
 
 // The index of `word` (upper case) among '|'-separated words in either form;
 // -1 when none.
@@ -77,8 +77,9 @@ int findWord(const char *words, const std::string &word);
 // The words' i-th short form ("POS").
 std::string shortWord(const char *words, int index);
 
-// Checks and converts a unit's parameters against `spec`; throws -104, -108,
+// Checks and converts a unit's parameters against `rule`; throws -104, -108,
 // -109, -131, -138, -222 or -224.
-std::vector<Value> convertParameters(const ParamSpec &spec, const std::vector<Parameter> &given);
+std::vector<Value> convertParameters(const ParameterRule &rule,
+                                     const std::vector<Parameter> &given);
 
 } // namespace scpi

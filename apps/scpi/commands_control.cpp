@@ -13,7 +13,7 @@ constexpr uint16_t kTimeBases = 25;
 constexpr double kMiddleCode = 128;
 
 double scaleFactor(const Call &call, double fullScreenDivisions) {
-    return call.spec.tag == kFullScreen ? fullScreenDivisions : 1;
+    return call.entry.tag == kFullScreen ? fullScreenDivisions : 1;
 }
 
 // The table's words for interpolation, in order, as the settings hold them.
@@ -36,7 +36,7 @@ ChannelSettings &channelIn(ScopeSettings &s, const Call &call) {
 
 void runControl(Call &call) {
     constexpr RunState kStates[] = {RunState::Running, RunState::Stopped, RunState::Single};
-    call.session.instrument().setRunState(kStates[call.spec.tag]);
+    call.session.instrument().setRunState(kStates[call.entry.tag]);
 }
 
 void runState(Call &call) {

@@ -50,7 +50,7 @@ void measureSource(Call &call) {
 void measure(Call &call) {
     const int channel =
         call.values.empty() ? call.session.transfer().measureSource : call.values[0].choice;
-    answerReal(call, pick(call.session.instrument().measure(channel), call.spec.tag));
+    answerReal(call, pick(call.session.instrument().measure(channel), call.entry.tag));
 }
 
 } // namespace scpi::commands

@@ -47,7 +47,7 @@ void waveformPreambleField(Call &call) {
         preambleOf(selectRecord(call.session.instrument(), transfer), transfer.format);
     const double fields[] = {p.xIncrement, p.xOrigin, p.xReference,
                              p.yIncrement, p.yOrigin, p.yReference};
-    answerReal(call, fields[call.spec.tag]);
+    answerReal(call, fields[call.entry.tag]);
 }
 
 void waveformData(Call &call) {

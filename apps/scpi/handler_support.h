@@ -24,7 +24,7 @@ inline void answerWord(Call &call, const char *words, int index) {
     call.session.answer(shortWord(words, index));
 }
 // The short form of the index-th word of the row's own parameter.
-inline void answerChoice(Call &call, int index) { answerWord(call, call.spec.set.words, index); }
+inline void answerChoice(Call &call, int index) { answerWord(call, call.entry.set.words, index); }
 
 // Applies `change` to the instrument's settings in force; -221 with the
 // instrument's reason when it refuses.

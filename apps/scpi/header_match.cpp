@@ -100,10 +100,10 @@ std::string_view nthWord(const char *words, int index) {
 
 } // namespace
 
-const CommandSpec *findCommand(const Header &header, const std::vector<Mnemonic> &path,
-                               unsigned &suffix) {
+const CommandEntry *findCommand(const Header &header, const std::vector<Mnemonic> &path,
+                                unsigned &suffix) {
     bool suffixOutOfRange = false;
-    for (const CommandSpec *c = commandsBegin(); c != commandsEnd(); ++c) {
+    for (const CommandEntry *c = commandsBegin(); c != commandsEnd(); ++c) {
         if ((c->header[0] == '*') != header.common) continue;
         const Pattern pattern = parsePattern(c->header);
         Matcher m{pattern, path};

@@ -66,26 +66,26 @@ bool isWord(const Parameter &p, const char *longForm, const char *shortForm) {
 }
 
 // An integer-kind value must be one of the words' numbers when it has words.
-void checkAllowed(const ParamSpec &spec, double value) {
-    if (!spec.words) return;
-    std::string_view all(spec.words);
+void checkAllowed(const ParameterRule &rule, double value) {
+    if (!rule.words) return;
+    std::string_view all(rule.words);
     while (!all.empty()) {
         const size_t bar = all.find('|');
         if (std::strtod(std::string(all.substr(0, bar)).c_str(), nullptr) == value) return;
         if (bar == std::string_view::npos) break;
         all.remove_prefix(bar + 1);
     }
-    fail(-224, "one of " + std::string(spec.words));
+    fail(-224, "one of " + std::string(rule.words));
 }
 
-double numberOf(const ParamSpec &spec, const Parameter &p) {
-    if (isWord(p, "MINIMUM", "MIN")) return spec.min;
-    if (isWord(p, "MAXIMUM", "MAX")) return spec.max;
+double numberOf(const ParameterRule &rule, const Parameter &p) {
+    if (isWord(p, "MINIMUM", "MIN")) return rule.min;
+    if (isWord(p, "MAXIMUM", "MAX")) return rule.max;
     if (p.kind != DataKind::Numeric) fail(-104, "a number is expected");
-    double value = scaled(p.number, suffixExponent(p.suffix, spec.unit));
-    if (spec.kind == ParamKind::Integer) value = std::round(value);
-    if (!(value >= spec.min && value <= spec.max)) fail(-222);
-    checkAllowed(spec, value);
+    double value = scaled(p.number, suffixExponent(p.suffix, rule.unit));
+    if (rule.kind == ParamKind::Integer) value = std::round(value);
+    if (!(value >= rule.min && value <= rule.max)) fail(-222);
+    checkAllowed(rule, value);
     return value;
 }
 
@@ -98,37 +98,38 @@ bool flagOf(const Parameter &p) {
     return std::round(p.number) != 0;
 }
 
-int choiceOf(const ParamSpec &spec, const Parameter &p) {
-    if (p.kind != DataKind::Character) fail(-104, std::string("one of ") + spec.words);
-    const int index = findWord(spec.words, p.text);
-    if (index < 0) fail(-224, std::string("one of ") + spec.words);
+int choiceOf(const ParameterRule &rule, const Parameter &p) {
+    if (p.kind != DataKind::Character) fail(-104, std::string("one of ") + rule.words);
+    const int index = findWord(rule.words, p.text);
+    if (index < 0) fail(-224, std::string("one of ") + rule.words);
     return index;
 }
 
 } // namespace
 
-std::vector<Value> convertParameters(const ParamSpec &spec, const std::vector<Parameter> &given) {
-    if (spec.kind == ParamKind::None) {
+std::vector<Value> convertParameters(const ParameterRule &rule,
+                                     const std::vector<Parameter> &given) {
+    if (rule.kind == ParamKind::None) {
         if (!given.empty()) fail(-108);
         return {};
     }
     if (given.empty()) {
-        if (spec.optional) return {};
+        if (rule.optional) return {};
         fail(-109);
     }
     if (given.size() > 1) fail(-108);
     const Parameter &p = given[0];
     Value v;
-    switch (spec.kind) {
+    switch (rule.kind) {
     case ParamKind::Real:
     case ParamKind::Integer:
-        v.number = numberOf(spec, p);
+        v.number = numberOf(rule, p);
         break;
     case ParamKind::Boolean:
         v.flag = flagOf(p);
         break;
     case ParamKind::Choice:
-        v.choice = choiceOf(spec, p);
+        v.choice = choiceOf(rule, p);
         break;
     case ParamKind::None:
         break;

@@ -65,11 +65,11 @@ void Session::run(const ProgramUnit &unit) {
     const std::vector<Mnemonic> path = resolve(header);
     if (!header.common) path_.assign(path.begin(), path.end() - 1);
     unsigned suffix = 1;
-    const CommandSpec *spec = findCommand(header, path, suffix);
-    if (!spec || !(spec->forms & (header.query ? kQuery : kCommand))) throw Error{-113, {}};
-    const ParamSpec &params = header.query ? spec->ask : spec->set;
-    Call call{*this, *spec, header.query, suffix, convertParameters(params, unit.parameters)};
-    spec->handler(call);
+    const CommandEntry *entry = findCommand(header, path, suffix);
+    if (!entry || !(entry->forms & (header.query ? kQuery : kCommand))) throw Error{-113, {}};
+    const ParameterRule &params = header.query ? entry->ask : entry->set;
+    Call call{*this, *entry, header.query, suffix, convertParameters(params, unit.parameters)};
+    entry->handler(call);
 }
 
 } // namespace scpi

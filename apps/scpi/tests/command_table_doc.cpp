@@ -40,7 +40,7 @@ std::string number(double v) {
 }
 
 // The parameter as the table shows it, '|' escaped for Markdown.
-std::string parameterText(const ParamSpec &p) {
+std::string parameterText(const ParameterRule &p) {
     std::string out;
     switch (p.kind) {
     case ParamKind::None:
@@ -67,7 +67,7 @@ std::string table() {
     std::ostringstream out;
     out << "| header | forms | parameter | query parameter | what |\n";
     out << "|---|---|---|---|---|\n";
-    for (const CommandSpec *c = commandsBegin(); c != commandsEnd(); ++c) {
+    for (const CommandEntry *c = commandsBegin(); c != commandsEnd(); ++c) {
         std::string header = c->header;
         for (size_t at; (at = header.find('#')) != std::string::npos;)
             header.replace(at, 1, "<n>");
